@@ -1,0 +1,20 @@
+// main.cpp — the main routine of the install phase, entered from the start-up code.
+#include "install/command_line.h"
+#include "install/messages.h"
+#include "install/output.h"
+#include "install/setup.h"
+#include "platform/platform.h"
+
+namespace {
+
+CommandLine StartCommandLine;
+
+}  // namespace
+
+extern "C" void StartProgram() {
+    SplitCommandLine(ProgramPsp, StartCommandLine);
+    PrintLine(BannerLine);
+    PrintLine(NoticeLine);
+    SetUp(StartCommandLine.WordCount, StartCommandLine.Words);
+    DosTerminate(0);
+}

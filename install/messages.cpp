@@ -1,0 +1,19 @@
+// messages.cpp — the message catalogue of the install phase, byte for byte as the user sees it.
+#include "install/messages.h"
+
+const char BannerLine[] = "Quillon Pagedock, Version 1.0";
+const char NoticeLine[] = "Copyright (C) Quillon Software. Keeps memory-resident programs on disk.";
+const char HelpHintLine[] = "pagedock/? for help";
+const char HelpFormatLine[] = "format:  pagedock [parameters]";
+const char HelpParametersLine[] = "parameters:";
+
+const char ErrorProgramNotFound[] = "PAGEDOCK : error C0000: program not found (path and file extension correct?)";
+const char ErrorSlotDiskFull[] = "PAGEDOCK : error C0001: not enough disk space";
+const char ErrorNothingLoaded[] = "PAGEDOCK : error C0002: no programs were loaded";
+const char ErrorInvalidParameter[] = "PAGEDOCK : error C0003: invalid parameter";
+const char ErrorListMissing[] = "PAGEDOCK : error C0004: /f parameter missing";
+const char ErrorCannotInstall[] = "PAGEDOCK : error C0005: can't install";
+const char ErrorCannotOpenList[] = "PAGEDOCK : error C0006: can't open program name list";
+const char ErrorScratchDiskFull[] = "PAGEDOCK : error C0007: not enough disk space";
+const char ErrorNotResident[] = "PAGEDOCK : error C0008: program did not stay resident";
+const char ErrorAlreadyInstalled[] = "PAGEDOCK : error C0009: already installed";

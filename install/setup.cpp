@@ -1,0 +1,94 @@
+// setup.cpp — the first stage of the install: options, installed check, paging file path, screen and hotkey.
+#include "install/setup.h"
+
+#include "install/messages.h"
+#include "install/options.h"
+#include "install/output.h"
+#include "platform/platform.h"
+#include "resident/install_check.h"
+#include "screen/colours.h"
+
+char PagingFilePath[PagingFilePathSize];
+int16_t HotkeyScanCode;
+
+namespace {
+
+const char PagingFileName[] = "\\pdck0000.dat";
+
+}  // namespace
+
+int16_t BuildPagingFilePath(char* path, char driveLetter, const char* directoryValue) {
+    path[0] = driveLetter;
+    path[1] = ':';
+    uint16_t length = 2;
+    if (directoryValue != nullptr) {
+        const char* source = directoryValue;
+        if (source[0] != '\0' && source[1] == ':') {
+            path[0] = source[0];
+            source += 2;
+        }
+        for (; *source != '\0' && *source != '/'; ++source) {
+            if (length + sizeof PagingFileName >= PagingFilePathSize) {
+                return -1;
+            }
+            path[length++] = *source;
+        }
+    }
+    for (const char* name = PagingFileName; *name != '\0'; ++name) {
+        path[length++] = *name;
+    }
+    path[length] = '\0';
+    return 0;
+}
+
+int16_t ParseHotkeyNumber(const char* value) {
+    bool negative = false;
+    if (*value == '-' || *value == '+') {
+        negative = (*value == '-');
+        ++value;
+    }
+    uint16_t number = 0;
+    for (; *value >= '0' && *value <= '9'; ++value) {
+        number = static_cast<uint16_t>(number * 10 + (*value - '0'));
+    }
+    if (negative) {
+        number = static_cast<uint16_t>(0 - number);
+    }
+    return static_cast<int16_t>(number);
+}
+
+void SetUp(int16_t argumentCount, char* const* arguments) {
+    switch (ParseOptions(argumentCount, arguments, OptionTable, OptionCount, OptionLeadIns)) {
+        case OptionInvalid:
+            PrintLine(ErrorInvalidParameter);
+            ErrorExit();
+        case OptionMissing:
+            PrintLine(ErrorListMissing);
+            ErrorExit();
+        case OptionHelp:
+            PrintLine(HelpFormatLine);
+            ListOptions(OptionTable, OptionCount);
+            DosTerminate(0);
+        default:
+            break;
+    }
+
+    // A /d value too long for the path is a bad command line, reported before the installed check.
+    const char* directory = OptionPresent(PagingDirectoryOption) ? OptionValue(PagingDirectoryOption) : nullptr;
+    char driveLetter = static_cast<char>('a' + DosCurrentDrive());
+    if (BuildPagingFilePath(PagingFilePath, driveLetter, directory) != 0) {
+        PrintLine(ErrorInvalidParameter);
+        ErrorExit();
+    }
+
+    // The answering side looks at AH only; AL = 0 keeps a missing answer from reading as installed.
+    if (Multiplex(InstallCheckFunction, 0) == InstallCheckFunction) {
+        PrintLine(ErrorAlreadyInstalled);
+        ErrorExit();
+    }
+
+    ScreenSegment = VideoSegment();
+    InitAttributes();
+
+    HotkeyScanCode = OptionPresent(HotkeyOption) ? ParseHotkeyNumber(OptionValue(HotkeyOption)) : DefaultHotkeyScanCode;
+}

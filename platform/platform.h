@@ -1,0 +1,91 @@
+// platform.h — the one interface through which Pagedock reaches DOS, the BIOS, I/O ports, the vector table and far memory.
+#pragma once
+
+#include <stdint.h>
+
+// A real-mode far address.
+struct FarPointer {
+    uint16_t Offset;
+    uint16_t Segment;
+};
+
+// The outcome of a DOS call: the carry flag and the value DOS returned in AX.
+struct DosResult {
+    bool Failed;
+    uint16_t Value;
+};
+
+// The outcome of a DOS seek: the carry flag and the new position from DX:AX.
+struct SeekResult {
+    bool Failed;
+    uint32_t Position;
+};
+
+// The DOS load-and-execute parameter block, exactly as function 4Bh reads it.
+struct ExecParameterBlock {
+    uint16_t EnvironmentSegment;
+    FarPointer CommandTail;
+    FarPointer FirstFcb;
+    FarPointer SecondFcb;
+} __attribute__((packed));
+
+// The answer of the BIOS to a video state buffer size request (INT 10h AX=1C00h).
+struct VideoStateSize {
+    uint8_t Supported;  // AL: 1Ch when the function is supported
+    uint16_t Blocks;    // BX: the buffer size in 64-byte blocks
+};
+
+enum SeekMethod : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
+
+// --- Far memory: every access outside the program's own data goes through these. ---
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+uint16_t PeekWord(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+void CopyFromFar(void* destination, uint16_t segment, uint16_t offset, uint16_t length);
+void CopyToFar(uint16_t segment, uint16_t offset, const void* source, uint16_t length);
+
+// The program's own segment (code, data and stack) and the offset of a datum in it.
+uint16_t DataSegment();
+uint16_t NearOffset(const void* pointer);
+
+// --- Processor and hardware. ---
+void DisableInterrupts();
+void EnableInterrupts();
+uint8_t InPort(uint16_t port);
+void OutPort(uint16_t port, uint8_t value);
+
+// --- DOS services (INT 21h). ---
+DosResult DosWrite(uint16_t handle, const void* data, uint16_t length);                     // 40h, DS = own
+DosResult DosWriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length);  // 40h
+DosResult DosRead(uint16_t handle, void* data, uint16_t length);                            // 3Fh, DS = own
+DosResult DosReadFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length);   // 3Fh
+DosResult DosCreate(const char* path, uint16_t attribute);                                  // 3Ch
+DosResult DosOpen(const char* path, uint8_t accessMode);                                    // 3Dh
+DosResult DosClose(uint16_t handle);                                                        // 3Eh
+SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                    // 42h
+uint8_t DosCurrentDrive();                                                                  // 19h
+uint8_t DosInputStatus();                                                                   // 0Bh
+uint8_t DosReadCharacter();                                                                 // 08h
+DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);               // 4Bh, AL=0
+DosResult DosFreeMemory(uint16_t segment);                                                  // 49h
+FarPointer DosListOfLists();                                                                // 52h
+[[noreturn]] void DosTerminate(uint8_t returnCode);                                         // 4Ch
+[[noreturn]] void DosKeepResident(uint8_t returnCode, uint16_t paragraphs);                 // 31h
+
+// --- The multiplex interrupt (INT 2Fh): AH = function, AL = value; returns AL. ---
+uint8_t Multiplex(uint8_t function, uint8_t value);
+
+// --- BIOS video (INT 10h) and keyboard (INT 16h). ---
+uint8_t VideoGetMode();                                                 // 0Fh
+void VideoSetMode(uint8_t mode);                                        // 00h
+VideoStateSize VideoQueryStateSize(uint16_t states);                    // 1C00h
+void VideoSaveState(uint16_t states, void* buffer);                     // 1C01h
+void VideoRestoreState(uint16_t states, const void* buffer);            // 1C02h
+bool KeyboardHasKey();                                                  // INT 16h 01h
+uint16_t KeyboardReadKey();                                             // INT 16h 00h
+
+// --- Facts that the start-up code records before the main routine runs. ---
+extern uint16_t ProgramPsp;         // segment of the program's own program segment prefix
+extern uint16_t ProgramStackTop;    // offset of the top of the program's own 1024-byte stack
+extern uint16_t ProgramParagraphs;  // size of the program's memory block as the start-up cut it

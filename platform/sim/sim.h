@@ -1,0 +1,97 @@
+// sim.h — control of the simulated PC behind the platform interface in host tests: memory, files, keys, video, call log.
+#pragma once
+
+#include <stdint.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class CallKind { Interrupt, PortIn, PortOut, DisableInterrupts, EnableInterrupts };
+
+// One service that the simulated PC performed, with the registers a real call would have carried.
+// Port calls carry the port in DX and the value in AX.
+struct Call {
+    CallKind Kind;
+    uint8_t Number;  // interrupt number of an Interrupt call
+    uint16_t AX, BX, CX, DX, DS, ES;
+    uint32_t FilePosition;  // file position before a read (3Fh) or write (40h)
+
+    uint8_t AH() const { return static_cast<uint8_t>(AX >> 8); }
+    uint8_t AL() const { return static_cast<uint8_t>(AX); }
+};
+
+// Thrown where a real program would have ended: function 4Ch or 31h.
+struct ProgramExit {
+    uint8_t ReturnCode;
+    bool StayedResident;
+    uint16_t ResidentParagraphs;
+};
+
+// Thrown when the program waits for a key and the test queued none.
+struct KeyboardEmpty {};
+
+struct OpenFile {
+    std::string HostPath;
+    uint32_t Position;
+};
+
+struct Machine {
+    std::vector<uint8_t> Memory;          // 1 MB of conventional and upper memory
+    std::vector<uint8_t> Planes[4];       // VGA planes behind segment A000h
+    uint8_t GraphicsIndex = 0;            // port 3CEh
+    uint8_t ReadMapSelect = 0;            // Graphics Controller register 4
+    uint8_t SequencerIndex = 0;           // port 3C4h
+    uint8_t MapMask = 0x0F;               // Sequencer register 2
+    bool InterruptsEnabled = true;
+    std::vector<Call> Calls;              // every service performed, in order
+    std::string StandardOutput;           // bytes written to handle 1
+    std::string HostDirectory;            // one folder per drive letter below it: <dir>/c/...
+    std::set<std::string> ReadOnlyFiles;  // DOS paths, lower case, that cannot be opened for writing
+    std::map<uint16_t, OpenFile> Files;   // open handles
+    int64_t DiskFree = -1;                // bytes that writes may still add to the disk; -1: no limit
+    uint8_t CurrentDrive = 2;             // 0 = A
+    bool InstalledCopy = false;           // a resident copy answers the installed check
+    std::deque<uint16_t> Keys;            // BIOS keyboard queue of key words
+    uint8_t VideoStateSupported = 0x1C;   // AL answered by INT 10h AX=1C00h
+    uint16_t VideoStateBlocks = 12;       // BX answered by INT 10h AX=1C00h (64-byte blocks)
+    std::vector<uint8_t> SavedVideoState; // what INT 10h AX=1C01h stored, to be checked on 1C02h
+    bool VideoStateRestored = false;
+    uint16_t CurrentPsp = 0;              // DOS's current process
+    std::map<std::string, std::function<void()>> Programs;  // runnable programs by DOS path, lower case
+};
+
+// The one simulated PC. Reset() gives a fresh one: zeroed memory, a BIOS data area for colour text mode 3,
+// an empty log, a new empty host directory, ProgramPsp 0800h and the start-up facts of a small program.
+Machine& Pc();
+void Reset();
+
+// DOS's list of lists lies at 0070:0026, so the segment of the first memory control block is the word at 0070:0024.
+constexpr uint16_t ListOfListsSegment = 0x0070;
+constexpr uint16_t ListOfListsOffset = 0x0026;
+
+// Addresses and memory.
+uint32_t Linear(uint16_t segment, uint16_t offset);
+void WriteBytes(uint16_t segment, uint16_t offset, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(uint16_t segment, uint16_t offset, uint32_t length);
+
+// Files: DOS paths are mapped below HostDirectory, one folder per drive, lower case.
+std::string HostPath(const std::string& dosPath);
+void WriteFile(const std::string& dosPath, const std::string& contents);
+std::string ReadFile(const std::string& dosPath);
+bool FileExists(const std::string& dosPath);
+void RemoveFile(const std::string& dosPath);
+
+// The log, filtered.
+std::vector<Call> InterruptCalls(uint8_t number);
+std::vector<Call> DosCalls(uint8_t function);
+
+// Sets the BIOS video mode byte (0040:0049) as a mode set would.
+void SetBiosVideoMode(uint8_t mode);
+
+}  // namespace sim
