@@ -1,10 +1,8 @@
 # Sources.cmake — the subsystem sources that are compiled both into PAGEDOCK.COM and into the host unit tests.
-set(PAGEDOCK_SUBSYSTEM_SOURCES
-    install/command_line.cpp
-    install/messages.cpp
-    install/options.cpp
-    install/output.cpp
-    install/setup.cpp
-    screen/colours.cpp
-)
-list(TRANSFORM PAGEDOCK_SUBSYSTEM_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
+file(GLOB PAGEDOCK_SUBSYSTEM_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/install/*.cpp
+    ${PROJECT_SOURCE_DIR}/swap/*.cpp
+    ${PROJECT_SOURCE_DIR}/resident/*.cpp
+    ${PROJECT_SOURCE_DIR}/popup/*.cpp
+    ${PROJECT_SOURCE_DIR}/screen/*.cpp)
+list(REMOVE_ITEM PAGEDOCK_SUBSYSTEM_SOURCES ${PROJECT_SOURCE_DIR}/install/main.cpp)

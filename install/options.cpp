@@ -1,8 +1,8 @@
 // options.cpp — the option table, the parser of the command-line words and the help listing.
 #include "install/options.h"
 
-#include "install/output.h"
 #include "install/messages.h"
+#include "install/output.h"
 
 OptionEntry OptionTable[OptionCount] = {
     {'?', 0, "/?    display help", 0, 1, 0, 0, nullptr},

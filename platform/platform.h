@@ -1,4 +1,5 @@
-// platform.h — the one interface through which Pagedock reaches DOS, the BIOS, I/O ports, the vector table and far memory.
+// platform.h — the one interface through which Pagedock reaches DOS, the BIOS, I/O ports, the vector table and far
+// memory.
 #pragma once
 
 #include <stdint.h>
@@ -56,34 +57,34 @@ uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
 
 // --- DOS services (INT 21h). ---
-DosResult DosWrite(uint16_t handle, const void* data, uint16_t length);                     // 40h, DS = own
+DosResult DosWrite(uint16_t handle, const void* data, uint16_t length);                      // 40h, DS = own
 DosResult DosWriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length);  // 40h
-DosResult DosRead(uint16_t handle, void* data, uint16_t length);                            // 3Fh, DS = own
+DosResult DosRead(uint16_t handle, void* data, uint16_t length);                             // 3Fh, DS = own
 DosResult DosReadFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length);   // 3Fh
-DosResult DosCreate(const char* path, uint16_t attribute);                                  // 3Ch
-DosResult DosOpen(const char* path, uint8_t accessMode);                                    // 3Dh
-DosResult DosClose(uint16_t handle);                                                        // 3Eh
-SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                    // 42h
-uint8_t DosCurrentDrive();                                                                  // 19h
-uint8_t DosInputStatus();                                                                   // 0Bh
-uint8_t DosReadCharacter();                                                                 // 08h
-DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);               // 4Bh, AL=0
-DosResult DosFreeMemory(uint16_t segment);                                                  // 49h
-FarPointer DosListOfLists();                                                                // 52h
-[[noreturn]] void DosTerminate(uint8_t returnCode);                                         // 4Ch
-[[noreturn]] void DosKeepResident(uint8_t returnCode, uint16_t paragraphs);                 // 31h
+DosResult DosCreate(const char* path, uint16_t attribute);                                   // 3Ch
+DosResult DosOpen(const char* path, uint8_t accessMode);                                     // 3Dh
+DosResult DosClose(uint16_t handle);                                                         // 3Eh
+SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                     // 42h
+uint8_t DosCurrentDrive();                                                                   // 19h
+uint8_t DosInputStatus();                                                                    // 0Bh
+uint8_t DosReadCharacter();                                                                  // 08h
+DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);                // 4Bh, AL=0
+DosResult DosFreeMemory(uint16_t segment);                                                   // 49h
+FarPointer DosListOfLists();                                                                 // 52h
+[[noreturn]] void DosTerminate(uint8_t returnCode);                                          // 4Ch
+[[noreturn]] void DosKeepResident(uint8_t returnCode, uint16_t paragraphs);                  // 31h
 
 // --- The multiplex interrupt (INT 2Fh): AH = function, AL = value; returns AL. ---
 uint8_t Multiplex(uint8_t function, uint8_t value);
 
 // --- BIOS video (INT 10h) and keyboard (INT 16h). ---
-uint8_t VideoGetMode();                                                 // 0Fh
-void VideoSetMode(uint8_t mode);                                        // 00h
-VideoStateSize VideoQueryStateSize(uint16_t states);                    // 1C00h
-void VideoSaveState(uint16_t states, void* buffer);                     // 1C01h
-void VideoRestoreState(uint16_t states, const void* buffer);            // 1C02h
-bool KeyboardHasKey();                                                  // INT 16h 01h
-uint16_t KeyboardReadKey();                                             // INT 16h 00h
+uint8_t VideoGetMode();                                       // 0Fh
+void VideoSetMode(uint8_t mode);                              // 00h
+VideoStateSize VideoQueryStateSize(uint16_t states);          // 1C00h
+void VideoSaveState(uint16_t states, void* buffer);           // 1C01h
+void VideoRestoreState(uint16_t states, const void* buffer);  // 1C02h
+bool KeyboardHasKey();                                        // INT 16h 01h
+uint16_t KeyboardReadKey();                                   // INT 16h 00h
 
 // --- Facts that the start-up code records before the main routine runs. ---
 extern uint16_t ProgramPsp;         // segment of the program's own program segment prefix

@@ -49,8 +49,8 @@ void VideoSaveState(uint16_t states, void* buffer) {
 void VideoRestoreState(uint16_t states, const void* buffer) {
     sim::Record(sim::CallKind::Interrupt, 0x10, 0x1C02, NearOffset(buffer), states, 0, 0, DataSegment());
     sim::Machine& pc = sim::Pc();
-    pc.VideoStateRestored = !pc.SavedVideoState.empty() &&
-                            memcmp(buffer, pc.SavedVideoState.data(), pc.SavedVideoState.size()) == 0;
+    pc.VideoStateRestored =
+        !pc.SavedVideoState.empty() && memcmp(buffer, pc.SavedVideoState.data(), pc.SavedVideoState.size()) == 0;
 }
 
 bool KeyboardHasKey() {

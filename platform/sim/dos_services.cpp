@@ -124,8 +124,8 @@ uint32_t PositionOf(uint16_t handle) {
 }  // namespace
 
 DosResult DosWrite(uint16_t handle, const void* data, uint16_t length) {
-    sim::Record(sim::CallKind::Interrupt, 0x21, 0x4000, handle, length, NearOffset(data), DataSegment())
-        .FilePosition = PositionOf(handle);
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x4000, handle, length, NearOffset(data), DataSegment()).FilePosition =
+        PositionOf(handle);
     return WriteBytes(handle, static_cast<const uint8_t*>(data), length);
 }
 
@@ -140,8 +140,8 @@ DosResult DosWriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16
 }
 
 DosResult DosRead(uint16_t handle, void* data, uint16_t length) {
-    sim::Record(sim::CallKind::Interrupt, 0x21, 0x3F00, handle, length, NearOffset(data), DataSegment())
-        .FilePosition = PositionOf(handle);
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x3F00, handle, length, NearOffset(data), DataSegment()).FilePosition =
+        PositionOf(handle);
     return ReadBytes(handle, static_cast<uint8_t*>(data), length);
 }
 

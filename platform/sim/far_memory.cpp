@@ -101,10 +101,21 @@ void OutPort(uint16_t port, uint8_t value) {
     sim::Record(sim::CallKind::PortOut, 0, value, 0, 0, port);
     sim::Machine& pc = sim::Pc();
     switch (port) {
-        case 0x3CE: pc.GraphicsIndex = value; break;
-        case 0x3CF: if (pc.GraphicsIndex == 4) pc.ReadMapSelect = value & 3; break;
-        case 0x3C4: pc.SequencerIndex = value; break;
-        case 0x3C5: if (pc.SequencerIndex == 2) pc.MapMask = value & 0x0F; break;
-        default: break;
+        case 0x3CE:
+            pc.GraphicsIndex = value;
+            break;
+        case 0x3CF:
+            if (pc.GraphicsIndex == 4)
+                pc.ReadMapSelect = value & 3;
+            break;
+        case 0x3C4:
+            pc.SequencerIndex = value;
+            break;
+        case 0x3C5:
+            if (pc.SequencerIndex == 2)
+                pc.MapMask = value & 0x0F;
+            break;
+        default:
+            break;
     }
 }

@@ -1,4 +1,5 @@
-// sim.h — control of the simulated PC behind the platform interface in host tests: memory, files, keys, video, call log.
+// sim.h — control of the simulated PC behind the platform interface in host tests: memory, files, keys, video, call
+// log.
 #pragma once
 
 #include <stdint.h>
@@ -42,27 +43,27 @@ struct OpenFile {
 };
 
 struct Machine {
-    std::vector<uint8_t> Memory;          // 1 MB of conventional and upper memory
-    std::vector<uint8_t> Planes[4];       // VGA planes behind segment A000h
-    uint8_t GraphicsIndex = 0;            // port 3CEh
-    uint8_t ReadMapSelect = 0;            // Graphics Controller register 4
-    uint8_t SequencerIndex = 0;           // port 3C4h
-    uint8_t MapMask = 0x0F;               // Sequencer register 2
+    std::vector<uint8_t> Memory;     // 1 MB of conventional and upper memory
+    std::vector<uint8_t> Planes[4];  // VGA planes behind segment A000h
+    uint8_t GraphicsIndex = 0;       // port 3CEh
+    uint8_t ReadMapSelect = 0;       // Graphics Controller register 4
+    uint8_t SequencerIndex = 0;      // port 3C4h
+    uint8_t MapMask = 0x0F;          // Sequencer register 2
     bool InterruptsEnabled = true;
-    std::vector<Call> Calls;              // every service performed, in order
-    std::string StandardOutput;           // bytes written to handle 1
-    std::string HostDirectory;            // one folder per drive letter below it: <dir>/c/...
-    std::set<std::string> ReadOnlyFiles;  // DOS paths, lower case, that cannot be opened for writing
-    std::map<uint16_t, OpenFile> Files;   // open handles
-    int64_t DiskFree = -1;                // bytes that writes may still add to the disk; -1: no limit
-    uint8_t CurrentDrive = 2;             // 0 = A
-    bool InstalledCopy = false;           // a resident copy answers the installed check
-    std::deque<uint16_t> Keys;            // BIOS keyboard queue of key words
-    uint8_t VideoStateSupported = 0x1C;   // AL answered by INT 10h AX=1C00h
-    uint16_t VideoStateBlocks = 12;       // BX answered by INT 10h AX=1C00h (64-byte blocks)
-    std::vector<uint8_t> SavedVideoState; // what INT 10h AX=1C01h stored, to be checked on 1C02h
+    std::vector<Call> Calls;               // every service performed, in order
+    std::string StandardOutput;            // bytes written to handle 1
+    std::string HostDirectory;             // one folder per drive letter below it: <dir>/c/...
+    std::set<std::string> ReadOnlyFiles;   // DOS paths, lower case, that cannot be opened for writing
+    std::map<uint16_t, OpenFile> Files;    // open handles
+    int64_t DiskFree = -1;                 // bytes that writes may still add to the disk; -1: no limit
+    uint8_t CurrentDrive = 2;              // 0 = A
+    bool InstalledCopy = false;            // a resident copy answers the installed check
+    std::deque<uint16_t> Keys;             // BIOS keyboard queue of key words
+    uint8_t VideoStateSupported = 0x1C;    // AL answered by INT 10h AX=1C00h
+    uint16_t VideoStateBlocks = 12;        // BX answered by INT 10h AX=1C00h (64-byte blocks)
+    std::vector<uint8_t> SavedVideoState;  // what INT 10h AX=1C01h stored, to be checked on 1C02h
     bool VideoStateRestored = false;
-    uint16_t CurrentPsp = 0;              // DOS's current process
+    uint16_t CurrentPsp = 0;                                // DOS's current process
     std::map<std::string, std::function<void()>> Programs;  // runnable programs by DOS path, lower case
 };
 

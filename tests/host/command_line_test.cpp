@@ -43,8 +43,7 @@ TEST_F(SimTest, SplitsAtBlanksAndTabsWithProgramPathFirst) {
     SetTail(" /ftsr.lst\t\t/dc:\\swap  /h42 ");
     CommandLine line;
     SplitCommandLine(Psp, line);
-    EXPECT_EQ(WordsOf(line),
-              (std::vector<std::string>{"C:\\TOOLS\\PAGEDOCK.COM", "/ftsr.lst", "/dc:\\swap", "/h42"}));
+    EXPECT_EQ(WordsOf(line), (std::vector<std::string>{"C:\\TOOLS\\PAGEDOCK.COM", "/ftsr.lst", "/dc:\\swap", "/h42"}));
 }
 
 TEST_F(SimTest, EmptyTailAndNoEnvironmentGiveOnlyAnEmptyWordZero) {

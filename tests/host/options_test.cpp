@@ -26,22 +26,22 @@ TEST_P(ParseResultTest, GivesResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, ParseResultTest,
-    ::testing::Values(ParseCase{{}, OptionMissing},                          // empty command line
-                      ParseCase{{"tsr.lst"}, OptionMissing},                 // a word without a slash is passed over
-                      ParseCase{{"/ftsr.lst"}, OptionsValid},                //
-                      ParseCase{{"/Ftsr.lst", "junk"}, OptionsValid},        // upper-case letter
-                      ParseCase{{"/q"}, OptionMissing},                      // missing /f replaces invalid
-                      ParseCase{{"/q", "/ftsr.lst"}, OptionInvalid},         //
-                      ParseCase{{"/ftsr.lst", "/"}, OptionInvalid},          // lone slash
-                      ParseCase{{"/ftsr.lst/"}, OptionInvalid},              // word ending in a slash
-                      ParseCase{{"/fa", "/dc:/swap"}, OptionInvalid},        // the slash in the value starts /s
-                      ParseCase{{"/q", "/?"}, OptionHelp},                   // help wins over an earlier error
-                      ParseCase{{"/?", "/q"}, OptionHelp},                   // and stops at once
-                      ParseCase{{"x/?"}, OptionHelp},                        // lead-in inside a word
-                      ParseCase{{"/q/?", "/fa"}, OptionInvalid},             // rest of the word skipped
-                      ParseCase{{"/q/?"}, OptionMissing},                    //
-                      ParseCase{{"/fa", "/x", "/Z"}, OptionsValid},          // hidden options accepted
-                      ParseCase{{"/fa/r/v/h3/d\\x"}, OptionsValid}));        // several options in one word
+    ::testing::Values(ParseCase{{}, OptionMissing},                    // empty command line
+                      ParseCase{{"tsr.lst"}, OptionMissing},           // a word without a slash is passed over
+                      ParseCase{{"/ftsr.lst"}, OptionsValid},          //
+                      ParseCase{{"/Ftsr.lst", "junk"}, OptionsValid},  // upper-case letter
+                      ParseCase{{"/q"}, OptionMissing},                // missing /f replaces invalid
+                      ParseCase{{"/q", "/ftsr.lst"}, OptionInvalid},   //
+                      ParseCase{{"/ftsr.lst", "/"}, OptionInvalid},    // lone slash
+                      ParseCase{{"/ftsr.lst/"}, OptionInvalid},        // word ending in a slash
+                      ParseCase{{"/fa", "/dc:/swap"}, OptionInvalid},  // the slash in the value starts /s
+                      ParseCase{{"/q", "/?"}, OptionHelp},             // help wins over an earlier error
+                      ParseCase{{"/?", "/q"}, OptionHelp},             // and stops at once
+                      ParseCase{{"x/?"}, OptionHelp},                  // lead-in inside a word
+                      ParseCase{{"/q/?", "/fa"}, OptionInvalid},       // rest of the word skipped
+                      ParseCase{{"/q/?"}, OptionMissing},              //
+                      ParseCase{{"/fa", "/x", "/Z"}, OptionsValid},    // hidden options accepted
+                      ParseCase{{"/fa/r/v/h3/d\\x"}, OptionsValid}));  // several options in one word
 
 TEST_F(SimTest, OptionsLandInTheirResultSlots) {
     Words words({"/dD:\\SWAP", "/ftsr.lst", "/h42", "/r", "/v", "/x", "/z"});
@@ -50,10 +50,10 @@ TEST_F(SimTest, OptionsLandInTheirResultSlots) {
         OptionResult Position;
         const char* Value;
     };
-    for (Expected e : {Expected{PagingDirectoryOption, "D:\\SWAP"}, Expected{ProgramListOption, "tsr.lst"},
-                       Expected{HotkeyOption, "42"}, Expected{RestoreScreenOption, ""},
-                       Expected{KeepVideoModeOption, ""}, Expected{AcceptedOption, ""},
-                       Expected{KeepCapturedOption, ""}}) {
+    for (Expected e :
+         {Expected{PagingDirectoryOption, "D:\\SWAP"}, Expected{ProgramListOption, "tsr.lst"},
+          Expected{HotkeyOption, "42"}, Expected{RestoreScreenOption, ""}, Expected{KeepVideoModeOption, ""},
+          Expected{AcceptedOption, ""}, Expected{KeepCapturedOption, ""}}) {
         EXPECT_TRUE(OptionPresent(e.Position)) << int(e.Position);
         EXPECT_STREQ(OptionValue(e.Position), e.Value) << int(e.Position);
     }
@@ -105,12 +105,10 @@ TEST_F(SimTest, ParserLeavesTheWordsUnchanged) {
 
 TEST_F(SimTest, HelpListingShowsTheSixVisibleOptionsInTableOrder) {
     ListOptions(OptionTable, OptionCount);
-    EXPECT_EQ(OutputLines(), (std::vector<std::string>{"parameters:", "/?    display help",
-                                                       "/d    drive:path for paging file",
-                                                       "/f    program name list (required)",
-                                                       "/h    alternate hotkey",
-                                                       "/r    restore screen after loading tsr",
-                                                       "/v    don't change video mode"}));
+    EXPECT_EQ(OutputLines(),
+              (std::vector<std::string>{"parameters:", "/?    display help", "/d    drive:path for paging file",
+                                        "/f    program name list (required)", "/h    alternate hotkey",
+                                        "/r    restore screen after loading tsr", "/v    don't change video mode"}));
 }
 
 }  // namespace

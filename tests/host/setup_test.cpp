@@ -30,18 +30,18 @@ TEST_P(PagingFilePathTest, Builds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PagingFilePathTest,
-    ::testing::Values(PathCase{nullptr, "c:\\pdck0000.dat"},                     // no /d
-                      PathCase{"D:\\SWAP", "D:\\SWAP\\pdck0000.dat"},            // drive letter keeps its case
-                      PathCase{"\\swap", "c:\\swap\\pdck0000.dat"},              //
-                      PathCase{"swap", "c:swap\\pdck0000.dat"},                  // relative to the drive's directory
-                      PathCase{"", "c:\\pdck0000.dat"},                          // empty value
-                      PathCase{"e:", "e:\\pdck0000.dat"},                        // bare drive
-                      PathCase{"\\swap\\", "c:\\swap\\\\pdck0000.dat"},          // trailing backslash is kept
-                      PathCase{"c:\\swap/ftsr.lst", "c:\\swap\\pdck0000.dat"},   // a slash ends the value
-                      PathCase{"x", "c:x\\pdck0000.dat"},                        // one character, no drive
+    ::testing::Values(PathCase{nullptr, "c:\\pdck0000.dat"},                    // no /d
+                      PathCase{"D:\\SWAP", "D:\\SWAP\\pdck0000.dat"},           // drive letter keeps its case
+                      PathCase{"\\swap", "c:\\swap\\pdck0000.dat"},             //
+                      PathCase{"swap", "c:swap\\pdck0000.dat"},                 // relative to the drive's directory
+                      PathCase{"", "c:\\pdck0000.dat"},                         // empty value
+                      PathCase{"e:", "e:\\pdck0000.dat"},                       // bare drive
+                      PathCase{"\\swap\\", "c:\\swap\\\\pdck0000.dat"},         // trailing backslash is kept
+                      PathCase{"c:\\swap/ftsr.lst", "c:\\swap\\pdck0000.dat"},  // a slash ends the value
+                      PathCase{"x", "c:x\\pdck0000.dat"},                       // one character, no drive
                       PathCase{"\\abcdefghijklmno", "c:\\abcdefghijklmno\\pdck0000.dat"},  // 16: fills 31 + NUL
                       PathCase{"d:\\abcdefghijklmno", "d:\\abcdefghijklmno\\pdck0000.dat"},
-                      PathCase{"\\abcdefghijklmnop", nullptr},                   // 17: one too many
+                      PathCase{"\\abcdefghijklmnop", nullptr},  // 17: one too many
                       PathCase{"d:\\abcdefghijklmnop\\very\\long", nullptr}));
 
 TEST(HotkeyNumber, ConvertsSignDigitsAndWrapsAt16Bits) {
@@ -49,9 +49,9 @@ TEST(HotkeyNumber, ConvertsSignDigitsAndWrapsAt16Bits) {
         const char* Value;
         int16_t Expected;
     };
-    for (Case c : {Case{"42", 42}, Case{"", 0}, Case{"7x", 7}, Case{"x7", 0}, Case{"-5", -5}, Case{"+9", 9},
-                   Case{"-", 0}, Case{"285", 285}, Case{"65536", 0}, Case{"65537", 1}, Case{"40000", -25536},
-                   Case{"29/r", 29}}) {
+    for (Case c :
+         {Case{"42", 42}, Case{"", 0}, Case{"7x", 7}, Case{"x7", 0}, Case{"-5", -5}, Case{"+9", 9}, Case{"-", 0},
+          Case{"285", 285}, Case{"65536", 0}, Case{"65537", 1}, Case{"40000", -25536}, Case{"29/r", 29}}) {
         EXPECT_EQ(ParseHotkeyNumber(c.Value), c.Expected) << c.Value;
     }
 }
@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"/?"}, false, 0, HelpLines}, ErrorCase{{"/q", "/?"}, true, 0, HelpLines},
         ErrorCase{{}, false, 1, {"PAGEDOCK : error C0004: /f parameter missing", "pagedock/? for help"}},
         ErrorCase{{"/q", "/fa"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
-        ErrorCase{{"/fa", "/d\\abcdefghijklmnop"}, true, 1,
+        ErrorCase{{"/fa", "/d\\abcdefghijklmnop"},
+                  true,
+                  1,
                   {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
         ErrorCase{{"/fa"}, true, 1, {"PAGEDOCK : error C0009: already installed", "pagedock/? for help"}}));
 

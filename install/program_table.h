@@ -1,0 +1,20 @@
+// program_table.h — the record of every captured program: where its image lies, its slot, its name and menu place.
+#pragma once
+
+#include <stdint.h>
+
+constexpr int16_t MaximumPrograms = 24;
+constexpr uint16_t ProgramNameSize = 13;
+
+struct ProgramEntry {
+    uint16_t ImageSegment;       // first paragraph of the resident memory, memory control block header included
+    uint16_t EndSegment;         // the paragraph just past that memory
+    uint32_t SlotOffset;         // byte offset of the program's slot in the paging file
+    uint16_t Paragraphs;         // EndSegment - ImageSegment
+    char Name[ProgramNameSize];  // file name after the path's last backslash, lower case
+    uint8_t MenuRow;             // window row of the menu item
+    uint8_t MenuColumn;          // window column of the menu item's letter
+};
+
+extern ProgramEntry ProgramTable[MaximumPrograms];
+extern int16_t ProgramCount;

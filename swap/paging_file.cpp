@@ -1,0 +1,78 @@
+// paging_file.cpp — slot and block transfers between the paging file and memory, in chunks of 4095 paragraphs.
+#include "swap/paging_file.h"
+
+#include "platform/platform.h"
+
+uint32_t NextSlotOffset;
+
+namespace {
+
+int16_t Complete(DosResult result, uint16_t length) {
+    return (!result.Failed && result.Value == length) ? 0 : -1;
+}
+
+// Moves paragraphs from segment on, each chunk at offset 0 of its own segment so that no offset wraps.
+template <typename Transfer>
+int16_t MoveParagraphs(uint16_t segment, uint16_t paragraphs, Transfer transfer) {
+    while (paragraphs != 0) {
+        uint16_t chunk = paragraphs < MaximumChunkParagraphs + 1 ? paragraphs : MaximumChunkParagraphs;
+        if (transfer(segment, static_cast<uint16_t>(chunk * 16)) != 0) {
+            return -1;
+        }
+        segment = static_cast<uint16_t>(segment + chunk);
+        paragraphs = static_cast<uint16_t>(paragraphs - chunk);
+    }
+    return 0;
+}
+
+uint32_t SlotEnd(uint32_t offset, uint16_t paragraphs) {
+    return offset + sizeof(VectorSnapshot) + static_cast<uint32_t>(paragraphs) * 16;
+}
+
+}  // namespace
+
+int16_t WriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
+    return Complete(DosWriteFar(handle, segment, offset, length), length);
+}
+
+int16_t ReadFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
+    return Complete(DosReadFar(handle, segment, offset, length), length);
+}
+
+int16_t WriteNear(uint16_t handle, const void* data, uint16_t length) {
+    return Complete(DosWrite(handle, data, length), length);
+}
+
+int16_t ReadNear(uint16_t handle, void* data, uint16_t length) {
+    return Complete(DosRead(handle, data, length), length);
+}
+
+int16_t WriteSlot(uint16_t handle, uint32_t offset, const VectorSnapshot& vectors, uint16_t segment,
+                  uint16_t paragraphs) {
+    if (DosSeek(handle, SeekFromStart, offset).Failed) {
+        return -1;
+    }
+    if (WriteNear(handle, &vectors, sizeof vectors) != 0) {
+        return -1;
+    }
+    return MoveParagraphs(segment, paragraphs, [handle](uint16_t chunkSegment, uint16_t bytes) {
+        return WriteFar(handle, chunkSegment, 0, bytes);
+    });
+}
+
+int16_t ReadSlot(uint16_t handle, uint32_t offset, VectorSnapshot& vectors, uint16_t segment, uint16_t paragraphs) {
+    SeekResult end = DosSeek(handle, SeekFromEnd, 0);
+    int32_t length = end.Failed ? -1 : static_cast<int32_t>(end.Position);
+    if (length < static_cast<int32_t>(SlotEnd(offset, paragraphs))) {
+        return -1;
+    }
+    if (DosSeek(handle, SeekFromStart, offset).Failed) {
+        return -1;
+    }
+    if (ReadNear(handle, &vectors, sizeof vectors) != 0) {
+        return -1;
+    }
+    return MoveParagraphs(segment, paragraphs, [handle](uint16_t chunkSegment, uint16_t bytes) {
+        return ReadFar(handle, chunkSegment, 0, bytes);
+    });
+}
