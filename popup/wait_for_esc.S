@@ -1,0 +1,30 @@
+# wait_for_esc.S — waits on a stack of its own above the loaded program until DOS console input reads Esc.
+    .code16
+    .text
+
+# void WaitForEsc(uint16_t stackSegment, uint16_t stackTop), called from C++.
+# Nothing is pushed onto the wait stack before the switch or left on it afterwards.
+    .globl WaitForEsc
+WaitForEsc:
+    movw 4(%esp), %dx
+    movw 8(%esp), %cx
+    cli
+    movw %ss, %cs:PopupStack
+    movl %esp, %cs:PopupStack+2
+    movw %dx, %ss
+    movzwl %cx, %esp
+    sti
+1:  movb $0x08, %ah
+    int $0x21
+    cmpb $0x1B, %al
+    jne 1b
+    cli
+    movw %cs:PopupStack, %ss
+    movl %cs:PopupStack+2, %esp
+    sti
+    retl
+
+# INT 23h while the loaded program waits: a Ctrl-C or Ctrl-Break ends no program; DOS goes on with its call.
+    .globl IgnoreBreak
+IgnoreBreak:
+    iretw

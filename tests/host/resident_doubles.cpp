@@ -1,0 +1,58 @@
+// resident_doubles.cpp — host stand-ins for the assembly routines: hooking, the wait for Esc and its break handler.
+#include "resident_doubles.h"
+
+#include "popup/wait_for_esc.h"
+#include "resident/hooks.h"
+
+ResidentDoubleRecord ResidentDoubles;
+
+namespace {
+
+FarPointer ReadVector(uint8_t number) {
+    return FarPointer{PeekWord(0, static_cast<uint16_t>(number * 4)),
+                      PeekWord(0, static_cast<uint16_t>(number * 4 + 2))};
+}
+
+void WriteVector(uint8_t number, FarPointer vector) {
+    PokeWord(0, static_cast<uint16_t>(number * 4), vector.Offset);
+    PokeWord(0, static_cast<uint16_t>(number * 4 + 2), vector.Segment);
+}
+
+}  // namespace
+
+FarPointer HandlerEntry(int index) {
+    return FarPointer{static_cast<uint16_t>(0xF000 + HookedVectors[index]), DataSegment()};
+}
+
+void ResetResidentDoubles() {
+    ResidentDoubles = ResidentDoubleRecord();
+}
+
+void HookInterrupts(int16_t hotkeyScanCode) {
+    ResidentDoubles.HotkeyScanCode = hotkeyScanCode;
+    ++ResidentDoubles.HookCount;
+    ResidentDoubles.PopupsLocked = true;
+    for (int i = 0; i < 4; ++i) {
+        ResidentDoubles.OldVectors[i] = ReadVector(HookedVectors[i]);
+        WriteVector(HookedVectors[i], HandlerEntry(i));
+    }
+}
+
+void UnhookInterrupts() {
+    ++ResidentDoubles.UnhookCount;
+    for (int i = 0; i < 4; ++i) {
+        WriteVector(HookedVectors[i], ResidentDoubles.OldVectors[i]);
+    }
+}
+
+void UnlockPopups() {
+    ResidentDoubles.PopupsLocked = false;
+}
+
+void WaitForEsc(uint16_t stackSegment, uint16_t stackTop) {
+    ResidentDoubles.WaitStacks.push_back(FarPointer{stackTop, stackSegment});
+    while (DosReadCharacter() != 0x1B) {
+    }
+}
+
+void IgnoreBreak() {}

@@ -1,0 +1,25 @@
+// resident_doubles.h — what the host stand-ins for the resident assembly recorded, for tests to check.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+
+struct ResidentDoubleRecord {
+    int16_t HotkeyScanCode = 0;
+    int HookCount = 0;
+    int UnhookCount = 0;
+    bool PopupsLocked = false;
+    FarPointer OldVectors[4] = {};
+    std::vector<FarPointer> WaitStacks;  // stack segment and top of every wait for Esc
+};
+
+extern ResidentDoubleRecord ResidentDoubles;
+
+// The vector numbers that the handlers take over, and the entry points the stand-in puts there.
+constexpr uint8_t HookedVectors[4] = {0x09, 0x1C, 0x21, 0x2F};
+FarPointer HandlerEntry(int index);
+
+void ResetResidentDoubles();

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# test.sh — sets up a fresh machine, builds everything, checks the layout of the C++ and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export PAGEDOCK_BUILD="${PAGEDOCK_BUILD:-$root/build}"
+
+"$root/tools/setup.sh"
+"$root/tools/build.sh"
+
+echo "== layout (clang-format)"
+cd "$root"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== host unit tests"
+(cd "$PAGEDOCK_BUILD" && ctest --output-on-failure -j"$(nproc)")
+
+echo "== end-to-end tests in DOSBox"
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+/usr/bin/python3 -m pytest -q -n "$jobs" "$root/tests/e2e"
