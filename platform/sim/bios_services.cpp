@@ -23,6 +23,10 @@ uint8_t VideoGetMode() {
 void VideoSetMode(uint8_t mode) {
     sim::Record(sim::CallKind::Interrupt, 0x10, mode);
     sim::SetBiosVideoMode(mode);
+    // A mode set shows page 0: the active page (0040:0062) and its offset (0040:004E) go back to 0.
+    sim::Pc().Memory[0x462] = 0;
+    sim::Pc().Memory[0x44E] = 0;
+    sim::Pc().Memory[0x44F] = 0;
     if ((mode & 0x80) == 0) {
         std::fill(sim::Pc().Memory.begin() + 0xA0000, sim::Pc().Memory.begin() + 0xC0000, 0);
         for (auto& plane : sim::Pc().Planes) {

@@ -1,0 +1,102 @@
+// menu.cpp — fills the window with the captured programs and moves the highlight until one is chosen or Esc.
+#include "screen/menu.h"
+
+#include "install/program_table.h"
+#include "platform/platform.h"
+#include "screen/colours.h"
+#include "screen/renderer.h"
+#include "screen/window.h"
+
+const MenuKey MenuKeyTable[MenuKeyCount] = {
+    {0x5000, MenuDown}, {0x4D00, MenuRight},  {0x4B00, MenuLeft},
+    {0x4800, MenuUp},   {0x1C0D, MenuChoose}, {0x011B, MenuLeave},
+};
+
+int16_t MenuSelection;
+
+namespace {
+
+constexpr int16_t EntriesPerColumn = 8;
+constexpr int16_t LastColumnStart = 16;
+constexpr uint16_t NameCells = 12;
+
+// Paints the name cells of an entry in HighlightRow and points the entry's template row at row.
+void MarkEntry(int16_t index, uint8_t attribute, const uint8_t* row) {
+    const ProgramEntry& entry = ProgramTable[index];
+    for (uint16_t cell = 0; cell < NameCells; ++cell) {
+        HighlightRow[entry.MenuColumn + 2 + cell] = attribute;
+    }
+    RowAttributes[entry.MenuRow] = row;
+}
+
+// The position of key in MenuKeyTable, searched from the last pair to the first, or -1.
+int16_t FindMenuKey(uint16_t key) {
+    for (int16_t position = MenuKeyCount - 1; position >= 0; --position) {
+        if (MenuKeyTable[position].Key == key) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+uint16_t GetKey() {
+    while (!KeyboardHasKey()) {
+    }
+    return KeyboardReadKey();
+}
+
+int16_t RunMenu() {
+    FillNames();
+    WriteLines(MenuHelpLines, HelpFirstRow, HelpRows, HelpFirstRow, HelpRows);
+    for (;;) {
+        MarkEntry(MenuSelection, HighlightAttribute, HighlightRow);
+        DrawWindow();
+        uint16_t key = GetKey();
+        int16_t previous = MenuSelection;
+
+        uint8_t character = static_cast<uint8_t>(key);
+        if (character >= 'A' && character <= 'Z') {
+            character = static_cast<uint8_t>(character + 32);
+        }
+        int16_t letter = static_cast<int16_t>(character - 'a');
+        if (letter >= 0 && letter < ProgramCount) {
+            return letter;
+        }
+
+        int16_t position = FindMenuKey(key);
+        if (position >= 0) {
+            switch (MenuKeyTable[position].Action) {
+                case MenuDown:
+                    if (MenuSelection < ProgramCount - 1) {
+                        ++MenuSelection;
+                    }
+                    break;
+                case MenuRight:
+                    if (MenuSelection < LastColumnStart) {
+                        MenuSelection = static_cast<int16_t>(MenuSelection + EntriesPerColumn);
+                    }
+                    break;
+                case MenuLeft:
+                    if (MenuSelection >= EntriesPerColumn) {
+                        MenuSelection = static_cast<int16_t>(MenuSelection - EntriesPerColumn);
+                    }
+                    break;
+                case MenuUp:
+                    if (MenuSelection != 0) {
+                        --MenuSelection;
+                    }
+                    break;
+                case MenuChoose:
+                    return MenuSelection;
+                case MenuLeave:
+                    return -1;
+            }
+        }
+        if (MenuSelection >= ProgramCount) {
+            MenuSelection = previous;
+        }
+        MarkEntry(previous, NormalAttribute, NormalRow);
+    }
+}

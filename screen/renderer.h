@@ -1,0 +1,30 @@
+// renderer.h — draws the window template into text video memory and saves and restores the screen area under it.
+#pragma once
+
+#include <stdint.h>
+
+// Where the window lies on an 80-column screen.
+constexpr uint16_t WindowTop = 5;
+constexpr uint16_t WindowBottom = 19;
+constexpr uint16_t WindowLeft = 16;
+constexpr uint16_t WindowRight = 63;
+
+constexpr uint16_t ScreenSaveBufferSize = 1440;  // 15 rows of 48 character and attribute pairs
+
+// The screen area under the window, or the adapter state in a pop-up that switched the video mode.
+extern uint8_t ScreenSaveBuffer[ScreenSaveBufferSize];
+
+// The offset of the active display page in video memory, as the BIOS keeps it.
+uint16_t PageOffset();
+
+// Writes screen rows top to bottom, columns left to right: first every character from textRows, then every attribute
+// from attributeRows, starting at table entry firstRow and at column firstColumn within each row.
+void CopyRowsToScreen(const char* const* textRows, const uint8_t* const* attributeRows, uint16_t firstRow,
+                      uint16_t firstColumn, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right);
+
+// The whole template with its row attributes, at the segment the current BIOS mode implies.
+void DrawWindow();
+
+// Copy height rows of width cells at screen column and row between ScreenSegment and buffer.
+void SaveRect(uint8_t* buffer, uint16_t column, uint16_t row, uint16_t width, uint16_t height);
+void RestoreRect(const uint8_t* buffer, uint16_t column, uint16_t row, uint16_t width, uint16_t height);
