@@ -1,5 +1,6 @@
 // main.cpp — the main routine of the install phase, entered from the start-up code.
 #include "install/command_line.h"
+#include "install/install_loop.h"
 #include "install/messages.h"
 #include "install/output.h"
 #include "install/setup.h"
@@ -16,5 +17,5 @@ extern "C" void StartProgram() {
     PrintLine(BannerLine);
     PrintLine(NoticeLine);
     SetUp(StartCommandLine.WordCount, StartCommandLine.Words);
-    DosTerminate(0);
+    RunInstall();
 }

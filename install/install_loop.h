@@ -1,0 +1,8 @@
+// install_loop.h — the install proper: hooks, vector snapshot, paging file, every listed program captured, resident.
+#pragma once
+
+// Runs the install phase after set-up. Never returns: ends by going resident or through ErrorExit.
+[[noreturn]] void RunInstall();
+
+// Stays resident with the program's own memory block as the start-up sized it.
+[[noreturn]] void GoResident();

@@ -1,0 +1,42 @@
+// loaded_program.cpp — shows the loaded state, waits for Esc with Ctrl-Break held off, shows the unloading state.
+#include "popup/loaded_program.h"
+
+#include "install/options.h"
+#include "platform/platform.h"
+#include "popup/wait_for_esc.h"
+#include "screen/renderer.h"
+#include "screen/video_mode.h"
+#include "screen/window.h"
+
+namespace {
+
+constexpr uint16_t BreakVectorOffset = 0x23 * 4;
+
+void SetBreakVector(FarPointer vector) {
+    DisableInterrupts();
+    PokeWord(0, BreakVectorOffset, vector.Offset);
+    PokeWord(0, BreakVectorOffset + 2, vector.Segment);
+    EnableInterrupts();
+}
+
+}  // namespace
+
+void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
+    if (OptionPresent(RestoreScreenOption)) {
+        RemoveWindow(handle);
+    } else {
+        WriteLines(LoadedLine, 5, 1, 1, 9);
+        WriteLines(LoadedHelpLines, 11, 2, 11, 3);
+        DrawWindow();
+    }
+
+    // Function 08h calls INT 23h on Ctrl-C through the loaded program's table while our PSP is current:
+    // during the wait that must end no program.
+    FarPointer breakVector = {PeekWord(0, BreakVectorOffset), PeekWord(0, BreakVectorOffset + 2)};
+    SetBreakVector(FarPointer{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()});
+    WaitForEsc(endSegment, WaitStackTop);
+    SetBreakVector(breakVector);
+
+    WriteLines(UnloadingLine, 5, 1, 1, 9);
+    DrawWindow();
+}
