@@ -26,231 +26,198 @@ constexpr char HintLine[] = "pagedock/? for help";
 
 class InstallTest : public SimTest {
 protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ResetResidentDoubles();
-    ListOffset = 0;
-    sim::LayOutDosChain();
-    sim::WriteBytes(
-        0, 0x80,
-        {0x11, 0x22, 0x33, 0x44}); // INT 20h, so the tables differ from zero
-  }
-
-  // Runs set-up with the words and then the install; returns how the program
-  // ended.
-  sim::ProgramExit Install(const std::string &list,
-                           std::vector<std::string> words = {}) {
-    sim::WriteFile("c:\\list.txt", list);
-    words.insert(words.begin(), "/fc:\\list.txt");
-    words_.emplace(std::move(words));
-    before_ = sim::ReadBytes(0, 0, 1024);
-    auto exit = RunUntilExit([this] {
-      ::SetUp(words_->Count(), words_->Pointers());
-      RunInstall();
-    });
-    EXPECT_TRUE(exit.has_value());
-    return exit.value_or(sim::ProgramExit{0xFF, false, 0});
-  }
-
-  void Program(const std::string &path, sim::ProgramBehaviour behaviour = {}) {
-    sim::AddProgram(path, behaviour, nullptr);
-  }
-
-  static sim::ProgramBehaviour Sized(uint16_t mainParagraphs,
-                                     uint16_t environmentParagraphs = 0x10) {
-    sim::ProgramBehaviour behaviour;
-    behaviour.MainParagraphs = mainParagraphs;
-    behaviour.EnvironmentParagraphs = environmentParagraphs;
-    return behaviour;
-  }
-
-  uint32_t PagingFileLength() {
-    return static_cast<uint32_t>(sim::ReadFile("c:\\pdck0000.dat").size());
-  }
-
-  bool VectorsAsBefore() { return sim::ReadBytes(0, 0, 1024) == before_; }
-
-  bool NoProgramBlocksAbove() {
-    for (const sim::Block &block : sim::Chain()) {
-      if (block.Header > ProgramPsp && block.Owner != 0) {
-        return false;
-      }
+    void SetUp() override {
+        SimTest::SetUp();
+        ResetResidentDoubles();
+        ListOffset = 0;
+        sim::LayOutDosChain();
+        sim::WriteBytes(0, 0x80, {0x11, 0x22, 0x33, 0x44});  // INT 20h, so the tables differ from zero
     }
-    return true;
-  }
 
-  std::optional<Words> words_;
-  std::vector<uint8_t> before_;
+    // Runs set-up with the words and then the install; returns how the program
+    // ended.
+    sim::ProgramExit Install(const std::string& list, std::vector<std::string> words = {}) {
+        sim::WriteFile("c:\\list.txt", list);
+        words.insert(words.begin(), "/fc:\\list.txt");
+        words_.emplace(std::move(words));
+        before_ = sim::ReadBytes(0, 0, 1024);
+        auto exit = RunUntilExit([this] {
+            ::SetUp(words_->Count(), words_->Pointers());
+            RunInstall();
+        });
+        EXPECT_TRUE(exit.has_value());
+        return exit.value_or(sim::ProgramExit{0xFF, false, 0});
+    }
+
+    void Program(const std::string& path, sim::ProgramBehaviour behaviour = {}) {
+        sim::AddProgram(path, behaviour, nullptr);
+    }
+
+    static sim::ProgramBehaviour Sized(uint16_t mainParagraphs, uint16_t environmentParagraphs = 0x10) {
+        sim::ProgramBehaviour behaviour;
+        behaviour.MainParagraphs = mainParagraphs;
+        behaviour.EnvironmentParagraphs = environmentParagraphs;
+        return behaviour;
+    }
+
+    uint32_t PagingFileLength() { return static_cast<uint32_t>(sim::ReadFile("c:\\pdck0000.dat").size()); }
+
+    bool VectorsAsBefore() { return sim::ReadBytes(0, 0, 1024) == before_; }
+
+    bool NoProgramBlocksAbove() {
+        for (const sim::Block& block : sim::Chain()) {
+            if (block.Header > ProgramPsp && block.Owner != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::optional<Words> words_;
+    std::vector<uint8_t> before_;
 };
 
 TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
-  sim::ProgramBehaviour one = Sized(0x100);
-  one.HookedVectors = {0x09};
-  sim::ProgramBehaviour two = Sized(0x80);
-  two.ExtraParagraphs = 0x20;
-  two.HookedVectors = {0x09, 0x16};
-  Program("c:\\tsr\\one.com", one);
-  Program("c:\\tsr\\two.com", two);
-  sim::ProgramExit exit =
-      Install("C:\\TSR\\ONE.COM\r\nc:\\tsr\\two.com /x\r\n\r\n");
+    sim::ProgramBehaviour one = Sized(0x100);
+    one.HookedVectors = {0x09};
+    sim::ProgramBehaviour two = Sized(0x80);
+    two.ExtraParagraphs = 0x20;
+    two.HookedVectors = {0x09, 0x16};
+    Program("c:\\tsr\\one.com", one);
+    Program("c:\\tsr\\two.com", two);
+    sim::ProgramExit exit = Install("C:\\TSR\\ONE.COM\r\nc:\\tsr\\two.com /x\r\n\r\n");
 
-  EXPECT_TRUE(exit.StayedResident);
-  EXPECT_EQ(exit.ReturnCode, 0);
-  EXPECT_EQ(exit.ResidentParagraphs, ProgramParagraphs);
-  EXPECT_TRUE(OutputLines().empty());
-  ASSERT_EQ(ProgramCount, 2);
-  EXPECT_STREQ(ProgramTable[0].Name, "one.com");
-  EXPECT_STREQ(ProgramTable[1].Name, "two.com");
-  EXPECT_EQ(ProgramTable[0].Paragraphs, 0x10 + 1 + 0x100 + 1);
-  EXPECT_EQ(ProgramTable[1].Paragraphs, 0x10 + 1 + 0x80 + 1 + 0x20 + 1);
-  EXPECT_EQ(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
-  EXPECT_EQ(ProgramTable[0].SlotOffset, ScreenAreaSize);
-  EXPECT_EQ(ProgramTable[1].SlotOffset,
-            ScreenAreaSize + 1024 + 16u * ProgramTable[0].Paragraphs);
-  EXPECT_EQ(NextSlotOffset, ProgramTable[1].SlotOffset + 1024 +
-                                16u * ProgramTable[1].Paragraphs);
-  uint16_t largest =
-      ProgramTable[0]
-          .Paragraphs; // the scratch slot is sized by the largest image
-  EXPECT_EQ(PagingFileLength(), NextSlotOffset + 1024 + 16u * (largest + 65));
+    EXPECT_TRUE(exit.StayedResident);
+    EXPECT_EQ(exit.ReturnCode, 0);
+    EXPECT_EQ(exit.ResidentParagraphs, ProgramParagraphs);
+    EXPECT_TRUE(OutputLines().empty());
+    ASSERT_EQ(ProgramCount, 2);
+    EXPECT_STREQ(ProgramTable[0].Name, "one.com");
+    EXPECT_STREQ(ProgramTable[1].Name, "two.com");
+    EXPECT_EQ(ProgramTable[0].Paragraphs, 0x10 + 1 + 0x100 + 1);
+    EXPECT_EQ(ProgramTable[1].Paragraphs, 0x10 + 1 + 0x80 + 1 + 0x20 + 1);
+    EXPECT_EQ(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
+    EXPECT_EQ(ProgramTable[0].SlotOffset, ScreenAreaSize);
+    EXPECT_EQ(ProgramTable[1].SlotOffset, ScreenAreaSize + 1024 + 16u * ProgramTable[0].Paragraphs);
+    EXPECT_EQ(NextSlotOffset, ProgramTable[1].SlotOffset + 1024 + 16u * ProgramTable[1].Paragraphs);
+    uint16_t largest = ProgramTable[0].Paragraphs;  // the scratch slot is sized by the largest image
+    EXPECT_EQ(PagingFileLength(), NextSlotOffset + 1024 + 16u * (largest + 65));
 
-  // The live table is the install-time one: our handlers in, the programs'
-  // hooks out again.
-  EXPECT_EQ(sim::ReadBytes(0, 0, 1024),
-            std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&InstallVectors),
-                                 reinterpret_cast<uint8_t *>(&InstallVectors) +
-                                     1024));
-  EXPECT_EQ(PeekWord(0, 0x24), HandlerEntry(0).Offset);
-  EXPECT_TRUE(NoProgramBlocksAbove());
-  EXPECT_TRUE(sim::Pc().Files.empty());
+    // The live table is the install-time one: our handlers in, the programs'
+    // hooks out again.
+    EXPECT_EQ(sim::ReadBytes(0, 0, 1024), std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&InstallVectors),
+                                                               reinterpret_cast<uint8_t*>(&InstallVectors) + 1024));
+    EXPECT_EQ(PeekWord(0, 0x24), HandlerEntry(0).Offset);
+    EXPECT_TRUE(NoProgramBlocksAbove());
+    EXPECT_TRUE(sim::Pc().Files.empty());
 
-  // Each slot holds the program's own table: its INT 09h points into its image.
-  std::string file = sim::ReadFile("c:\\pdck0000.dat");
-  uint16_t slotInt09Segment =
-      static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x26]) |
-      static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x27]) << 8;
-  EXPECT_GT(slotInt09Segment, ProgramTable[0].ImageSegment);
-  EXPECT_LT(slotInt09Segment, ProgramTable[0].EndSegment);
+    // Each slot holds the program's own table: its INT 09h points into its image.
+    std::string file = sim::ReadFile("c:\\pdck0000.dat");
+    uint16_t slotInt09Segment = static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x26]) |
+                                static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x27]) << 8;
+    EXPECT_GT(slotInt09Segment, ProgramTable[0].ImageSegment);
+    EXPECT_LT(slotInt09Segment, ProgramTable[0].EndSegment);
 }
 
 TEST_F(InstallTest, PopupsStayLockedUntilRightBeforeGoingResident) {
-  Program("c:\\a.com");
-  Install("c:\\a.com\r");
-  EXPECT_EQ(ResidentDoubles.HookCount, 1);
-  EXPECT_EQ(ResidentDoubles.HotkeyScanCode, 0x1D);
-  EXPECT_FALSE(ResidentDoubles.PopupsLocked);
-  EXPECT_EQ(sim::DosCalls(0x31).size(), 1u);
-  EXPECT_EQ(sim::Pc().Calls.back().AH(), 0x31);
+    Program("c:\\a.com");
+    Install("c:\\a.com\r");
+    EXPECT_EQ(ResidentDoubles.HookCount, 1);
+    EXPECT_EQ(ResidentDoubles.HotkeyScanCode, 0x1D);
+    EXPECT_FALSE(ResidentDoubles.PopupsLocked);
+    EXPECT_EQ(sim::DosCalls(0x31).size(), 1u);
+    EXPECT_EQ(sim::Pc().Calls.back().AH(), 0x31);
 }
 
 TEST_F(InstallTest, UnrunnableAndNonResidentEntriesLeaveTheirPlaceToTheNext) {
-  Program("c:\\a.com");
-  sim::ProgramBehaviour quits;
-  quits.StaysResident = false;
-  Program("c:\\quits.com", quits);
-  Program("c:\\c.com");
-  std::string tooLong = "c:\\" + std::string(29, 'p') + ".com";
-  Install("c:\\a.com\rc:\\MISSING.COM\rc:\\quits.com\r" + tooLong +
-          "\rc:\\c.com\r");
-  std::vector<std::string> lines = OutputLines();
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       NotFoundLine[0], "c:\\MISSING.COM",
-                       "PAGEDOCK : error C0008: program did not stay resident",
-                       NotFoundLine[0], tooLong.substr(0, 31)}));
-  ASSERT_EQ(ProgramCount, 2);
-  EXPECT_STREQ(ProgramTable[1].Name, "c.com");
+    Program("c:\\a.com");
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Program("c:\\quits.com", quits);
+    Program("c:\\c.com");
+    std::string tooLong = "c:\\" + std::string(29, 'p') + ".com";
+    Install("c:\\a.com\rc:\\MISSING.COM\rc:\\quits.com\r" + tooLong + "\rc:\\c.com\r");
+    std::vector<std::string> lines = OutputLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{NotFoundLine[0], "c:\\MISSING.COM",
+                                               "PAGEDOCK : error C0008: program did not stay resident", NotFoundLine[0],
+                                               tooLong.substr(0, 31)}));
+    ASSERT_EQ(ProgramCount, 2);
+    EXPECT_STREQ(ProgramTable[1].Name, "c.com");
 }
 
 TEST_F(InstallTest, StopsAtTwentyFourProgramsWithoutReadingFurther) {
-  std::string list;
-  for (int i = 0; i < 25; ++i) {
-    std::string path = "c:\\t" + std::to_string(i) + ".com";
-    Program(path);
-    list += path + "\r";
-  }
-  sim::ProgramExit exit = Install(list);
-  EXPECT_TRUE(exit.StayedResident);
-  EXPECT_EQ(ProgramCount, 24);
-  EXPECT_STREQ(ProgramTable[23].Name, "t23.com");
-  EXPECT_TRUE(OutputLines().empty());
-  EXPECT_EQ(ListOffset, list.find("c:\\t24.com"));
+    std::string list;
+    for (int i = 0; i < 25; ++i) {
+        std::string path = "c:\\t" + std::to_string(i) + ".com";
+        Program(path);
+        list += path + "\r";
+    }
+    sim::ProgramExit exit = Install(list);
+    EXPECT_TRUE(exit.StayedResident);
+    EXPECT_EQ(ProgramCount, 24);
+    EXPECT_STREQ(ProgramTable[23].Name, "t23.com");
+    EXPECT_TRUE(OutputLines().empty());
+    EXPECT_EQ(ListOffset, list.find("c:\\t24.com"));
 }
 
 TEST_F(InstallTest, KeepCapturedLeavesEveryProgramInMemory) {
-  Program("c:\\a.com");
-  Program("c:\\b.com");
-  Install("c:\\a.com\rc:\\b.com\r", {"/z"});
-  ASSERT_EQ(ProgramCount, 2);
-  EXPECT_LT(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
-  EXPECT_FALSE(NoProgramBlocksAbove());
+    Program("c:\\a.com");
+    Program("c:\\b.com");
+    Install("c:\\a.com\rc:\\b.com\r", {"/z"});
+    ASSERT_EQ(ProgramCount, 2);
+    EXPECT_LT(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
+    EXPECT_FALSE(NoProgramBlocksAbove());
 }
 
 TEST_F(InstallTest, ExistingPagingFileIsCutNotAppended) {
-  sim::WriteFile("c:\\pdck0000.dat", std::string(200000, 'x'));
-  Program("c:\\a.com", Sized(0x20, 0));
-  Install("c:\\a.com\r");
-  EXPECT_EQ(PagingFileLength(),
-            ScreenAreaSize + 1024 + 16u * 0x21 + 1024 + 16u * (0x21 + 65));
+    sim::WriteFile("c:\\pdck0000.dat", std::string(200000, 'x'));
+    Program("c:\\a.com", Sized(0x20, 0));
+    Install("c:\\a.com\r");
+    EXPECT_EQ(PagingFileLength(), ScreenAreaSize + 1024 + 16u * 0x21 + 1024 + 16u * (0x21 + 65));
 }
 
 struct FailureCase {
-  const char *Name;
-  std::string List;
-  std::vector<std::string> Words;
-  int64_t DiskFree; // -1: no limit
-  std::vector<std::string> Lines;
+    const char* Name;
+    std::string List;
+    std::vector<std::string> Words;
+    int64_t DiskFree;  // -1: no limit
+    std::vector<std::string> Lines;
 };
 
-class InstallFailureTest : public InstallTest,
-                           public ::testing::WithParamInterface<FailureCase> {};
+class InstallFailureTest : public InstallTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InstallFailureTest, PrintsRemovesTheHooksAndEndsWithOne) {
-  Program("c:\\a.com", Sized(0x100));
-  Program("c:\\b.com", Sized(0x100));
-  sim::ProgramBehaviour quits;
-  quits.StaysResident = false;
-  Program("c:\\quits.com", quits);
-  sim::Pc().DiskFree = GetParam().DiskFree;
-  sim::ProgramExit exit = Install(GetParam().List, GetParam().Words);
-  EXPECT_FALSE(exit.StayedResident);
-  EXPECT_EQ(exit.ReturnCode, 1);
-  std::vector<std::string> expected = GetParam().Lines;
-  expected.push_back(HintLine);
-  EXPECT_EQ(OutputLines(), expected);
-  EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
-  EXPECT_TRUE(VectorsAsBefore());
-  EXPECT_TRUE(NoProgramBlocksAbove());
+    Program("c:\\a.com", Sized(0x100));
+    Program("c:\\b.com", Sized(0x100));
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Program("c:\\quits.com", quits);
+    sim::Pc().DiskFree = GetParam().DiskFree;
+    sim::ProgramExit exit = Install(GetParam().List, GetParam().Words);
+    EXPECT_FALSE(exit.StayedResident);
+    EXPECT_EQ(exit.ReturnCode, 1);
+    std::vector<std::string> expected = GetParam().Lines;
+    expected.push_back(HintLine);
+    EXPECT_EQ(OutputLines(), expected);
+    EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
+    EXPECT_TRUE(VectorsAsBefore());
+    EXPECT_TRUE(NoProgramBlocksAbove());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, InstallFailureTest,
     ::testing::Values(
-        FailureCase{"EmptyList",
-                    "",
-                    {},
-                    -1,
-                    {"PAGEDOCK : error C0002: no programs were loaded"}},
-        FailureCase{"FirstLineBlank",
-                    "\r\nc:\\a.com\r",
-                    {},
-                    -1,
-                    {"PAGEDOCK : error C0002: no programs were loaded"}},
+        FailureCase{"EmptyList", "", {}, -1, {"PAGEDOCK : error C0002: no programs were loaded"}},
+        FailureCase{"FirstLineBlank", "\r\nc:\\a.com\r", {}, -1, {"PAGEDOCK : error C0002: no programs were loaded"}},
         FailureCase{"NothingCapturable",
                     "c:\\quits.com\r",
                     {},
                     -1,
                     {"PAGEDOCK : error C0008: program did not stay resident",
                      "PAGEDOCK : error C0002: no programs were loaded"}},
-        FailureCase{"NoSuchDirectory",
-                    "c:\\a.com\r",
-                    {"/dc:\\nodir"},
-                    -1,
-                    {"PAGEDOCK : error C0005: can't install"}},
-        FailureCase{"ListMissing",
-                    "",
-                    {"/fc:\\nolist.txt"},
-                    -1,
-                    {"PAGEDOCK : error C0006: can't open program name list"}},
+        FailureCase{"NoSuchDirectory", "c:\\a.com\r", {"/dc:\\nodir"}, -1, {"PAGEDOCK : error C0005: can't install"}},
+        FailureCase{
+            "ListMissing", "", {"/fc:\\nolist.txt"}, -1, {"PAGEDOCK : error C0006: can't open program name list"}},
         FailureCase{"DiskFullAtSecondSlot",
                     "c:\\a.com\rc:\\b.com\r",
                     {},
@@ -261,26 +228,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/z"},
                     ScreenAreaSize + 1024 + 16 * (0x100 + 0x11 + 1) + 100,
                     {"PAGEDOCK : error C0007: not enough disk space"}}),
-    [](const auto &info) { return std::string(info.param.Name); });
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InstallTest, DiskFullAtSecondSlotKeepsTheFirstSlotAndPartOfTheSecond) {
-  Program("c:\\a.com", Sized(0x100));
-  Program("c:\\b.com", Sized(0x100));
-  uint32_t firstSlotEnd = ScreenAreaSize + 1024 + 16 * (0x100 + 0x11 + 1);
-  sim::Pc().DiskFree = firstSlotEnd + 1500;
-  Install("c:\\a.com\rc:\\b.com\r");
-  EXPECT_EQ(PagingFileLength(), firstSlotEnd + 1500);
+    Program("c:\\a.com", Sized(0x100));
+    Program("c:\\b.com", Sized(0x100));
+    uint32_t firstSlotEnd = ScreenAreaSize + 1024 + 16 * (0x100 + 0x11 + 1);
+    sim::Pc().DiskFree = firstSlotEnd + 1500;
+    Install("c:\\a.com\rc:\\b.com\r");
+    EXPECT_EQ(PagingFileLength(), firstSlotEnd + 1500);
 }
 
 TEST_F(InstallTest, ReadOnlyListIsC0006) {
-  sim::Pc().ReadOnlyFiles.insert("c:\\list.txt");
-  Program("c:\\a.com");
-  Install("c:\\a.com\r");
-  EXPECT_EQ(
-      OutputLines(),
-      (std::vector<std::string>{
-          "PAGEDOCK : error C0006: can't open program name list", HintLine}));
-  EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
+    sim::Pc().ReadOnlyFiles.insert("c:\\list.txt");
+    Program("c:\\a.com");
+    Install("c:\\a.com\r");
+    EXPECT_EQ(OutputLines(),
+              (std::vector<std::string>{"PAGEDOCK : error C0006: can't open program name list", HintLine}));
+    EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
 }
 
-} // namespace
+}  // namespace
