@@ -15,6 +15,7 @@ constexpr uint16_t ErrorFileNotFound = 2;
 constexpr uint16_t ErrorAccessDenied = 5;
 constexpr uint16_t ErrorInvalidHandle = 6;
 constexpr uint16_t ErrorInvalidBlock = 9;
+constexpr uint16_t ErrorReadFault = 0x1E;
 
 constexpr uint16_t FirstFileHandle = 5;
 
@@ -102,6 +103,10 @@ DosResult ReadBytes(uint16_t handle, uint8_t* data, uint16_t length) {
     auto file = sim::Pc().Files.find(handle);
     if (file == sim::Pc().Files.end()) {
         return Failure(ErrorInvalidHandle);
+    }
+    uint32_t position = file->second.Position;
+    if (position >= sim::Pc().UnreadableFrom && position < sim::Pc().UnreadableTo) {
+        return Failure(ErrorReadFault);
     }
     int fd = open(file->second.HostPath.c_str(), O_RDONLY);
     if (fd < 0) {

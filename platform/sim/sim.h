@@ -56,6 +56,8 @@ struct Machine {
     std::set<std::string> ReadOnlyFiles;   // DOS paths, lower case, that cannot be opened for writing
     std::map<uint16_t, OpenFile> Files;    // open handles
     int64_t DiskFree = -1;                 // bytes that writes may still add to the disk; -1: no limit
+    uint32_t UnreadableFrom = 0;           // a read that starts at a file position in [From, To) fails
+    uint32_t UnreadableTo = 0;
     uint8_t CurrentDrive = 2;              // 0 = A
     bool InstalledCopy = false;            // a resident copy answers the installed check
     std::deque<uint16_t> Keys;             // BIOS keyboard queue of key words

@@ -51,6 +51,9 @@ void UnlockPopups() {
 
 void WaitForEsc(uint16_t stackSegment, uint16_t stackTop) {
     ResidentDoubles.WaitStacks.push_back(FarPointer{stackTop, stackSegment});
+    if (ResidentDoubles.DuringWait) {
+        ResidentDoubles.DuringWait();
+    }
     while (DosReadCharacter() != 0x1B) {
     }
 }

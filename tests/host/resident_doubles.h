@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -14,6 +15,7 @@ struct ResidentDoubleRecord {
     bool PopupsLocked = false;
     FarPointer OldVectors[4] = {};
     std::vector<FarPointer> WaitStacks;  // stack segment and top of every wait for Esc
+    std::function<void()> DuringWait;    // called as each wait for Esc begins
 };
 
 extern ResidentDoubleRecord ResidentDoubles;

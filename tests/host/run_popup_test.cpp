@@ -1,0 +1,222 @@
+// run_popup_test.cpp — the pop-up driver: the foreground swapped out, the chosen program in, and everything back.
+#include "popup/run_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "install/setup.h"
+#include "popup/wait_for_esc.h"
+#include "resident_doubles.h"
+#include "screen_fixture.h"
+#include "swap/paging_file.h"
+#include "swap/vectors.h"
+
+namespace {
+
+constexpr uint16_t ImageSegment = 0x2000;
+constexpr uint16_t ParagraphsA = 0x30;
+constexpr uint16_t ParagraphsB = 0x50;
+constexpr uint32_t SlotA = ScreenAreaSize;
+constexpr uint32_t SlotB = SlotA + 1024 + 16u * ParagraphsA;
+constexpr uint32_t ScratchSlot = SlotB + 1024 + 16u * ParagraphsB;
+constexpr uint32_t FileLength = ScratchSlot + 1024 + 16u * (ParagraphsB + 65);
+constexpr uint32_t ForegroundBytes = 16u * (ParagraphsB + 65 + 32);  // the largest swap region and beyond
+
+constexpr uint16_t KeyA = 0x1E61;
+constexpr uint16_t KeyB = 0x3062;
+constexpr uint16_t KeyEsc = 0x011B;
+
+std::vector<uint8_t> Pattern(uint32_t length, uint8_t seed) {
+    std::vector<uint8_t> bytes(length);
+    for (uint32_t i = 0; i < length; ++i) {
+        bytes[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+    }
+    return bytes;
+}
+
+const std::vector<uint8_t> ForegroundVectors = Pattern(1024, 0x11);
+const std::vector<uint8_t> InstallTable = Pattern(1024, 0x22);
+const std::vector<uint8_t> VectorsA = Pattern(1024, 0x33);
+const std::vector<uint8_t> VectorsB = Pattern(1024, 0x44);
+const std::vector<uint8_t> ImageA = Pattern(16u * ParagraphsA, 0x55);
+const std::vector<uint8_t> ImageB = Pattern(16u * ParagraphsB, 0x66);
+const std::vector<uint8_t> Foreground = Pattern(ForegroundBytes, 0x77);
+
+std::string Text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> LiveVectors() {
+    return sim::ReadBytes(0, 0, 1024);
+}
+
+class RunPopupTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetResidentDoubles();
+        OptionTable[RestoreScreenOption].Present = 0;
+        strcpy(PagingFilePath, "c:\\pdck0000.dat");
+        SetPrograms(2);
+        SetEntry(0, SlotA, ParagraphsA);
+        SetEntry(1, SlotB, ParagraphsB);
+        NextSlotOffset = ScratchSlot;
+        memcpy(&InstallVectors, InstallTable.data(), 1024);
+
+        std::string file(ScreenAreaSize, '\0');
+        file += Text(VectorsA) + Text(ImageA) + Text(VectorsB) + Text(ImageB);
+        file += std::string(FileLength - file.size(), '\0');
+        sim::WriteFile(PagingFilePath, file);
+
+        sim::WriteBytes(0, 0, ForegroundVectors);
+        sim::WriteBytes(ImageSegment, 0, Foreground);
+        for (uint16_t offset = 0; offset < 4000; ++offset) {
+            PokeByte(ColourSegment, offset, static_cast<uint8_t>(offset * 13));
+        }
+        screenBefore_ = sim::ReadBytes(ColourSegment, 0, 4000);
+    }
+
+    void TearDown() override {
+        OptionTable[RestoreScreenOption].Present = 0;
+        ScreenTest::TearDown();
+    }
+
+    static void SetEntry(int index, uint32_t slotOffset, uint16_t paragraphs) {
+        ProgramTable[index].ImageSegment = ImageSegment;
+        ProgramTable[index].EndSegment = static_cast<uint16_t>(ImageSegment + paragraphs);
+        ProgramTable[index].SlotOffset = slotOffset;
+        ProgramTable[index].Paragraphs = paragraphs;
+    }
+
+    void Run(std::vector<uint16_t> keys) {
+        sim::Pc().Keys.assign(keys.begin(), keys.end());
+        RunPopup();
+        EXPECT_TRUE(sim::Pc().Keys.empty());
+    }
+
+    // The checks that hold after every pop-up that ended.
+    void ExpectEndedWith(const std::vector<uint8_t>& vectors, bool foregroundWhole = true) {
+        EXPECT_EQ(LiveVectors(), vectors);
+        if (foregroundWhole) {
+            EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ForegroundBytes), Foreground);
+        }
+        EXPECT_EQ(sim::ReadBytes(ColourSegment, 0, 4000), screenBefore_);
+        EXPECT_TRUE(sim::Pc().Files.empty());
+    }
+
+    // Bytes written to the scratch slot over the whole pop-up.
+    static uint32_t ScratchBytesWritten() {
+        uint32_t bytes = 0;
+        for (const sim::Call& call : sim::DosCalls(0x40)) {
+            bytes += call.FilePosition >= ScratchSlot ? call.CX : 0;
+        }
+        return bytes;
+    }
+
+    std::vector<uint8_t> screenBefore_;
+};
+
+TEST_F(RunPopupTest, LoadsTheChosenProgramAtItsPlaceAndPutsTheForegroundBack) {
+    int waits = 0;
+    ResidentDoubles.DuringWait = [&] {
+        ++waits;
+        EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ImageA.size()), ImageA);
+        std::vector<uint8_t> expected = VectorsA;
+        FarPointer ignoreBreak{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()};
+        memcpy(&expected[0x23 * 4], &ignoreBreak, 4);
+        EXPECT_EQ(LiveVectors(), expected);
+        EXPECT_EQ(PeekByte(ColourSegment, 10 * 160 + 19 * 2), 'P');  // " Program loaded" at window row 5
+    };
+    Run({KeyA, KeyEsc, KeyEsc});
+    EXPECT_EQ(waits, 1);
+    ASSERT_EQ(ResidentDoubles.WaitStacks.size(), 1u);
+    EXPECT_EQ(ResidentDoubles.WaitStacks[0].Segment, ImageSegment + ParagraphsA);
+    EXPECT_EQ(ResidentDoubles.WaitStacks[0].Offset, 0x0400);
+    EXPECT_EQ(ScratchBytesWritten(), 1024 + 16u * (ParagraphsA + 65));
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, EscInTheFirstMenuMovesNothing) {
+    Run({KeyEsc});
+    EXPECT_TRUE(sim::DosCalls(0x40).empty());
+    EXPECT_TRUE(sim::DosCalls(0x3F).empty());
+    EXPECT_EQ(sim::DosCalls(0x3E).size(), 1u);
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, TheSameProgramTwiceStartsAgainFromItsCapturedImage) {
+    int waits = 0;
+    ResidentDoubles.DuringWait = [&] {
+        ++waits;
+        EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ImageA.size()), ImageA) << "load " << waits;
+        sim::WriteBytes(ImageSegment, 0x100, {0xDE, 0xAD});  // the loaded program changes its data
+    };
+    Run({KeyA, KeyEsc, KeyA, KeyEsc, KeyEsc});
+    EXPECT_EQ(waits, 2);
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, ProgramAThenBEachSwapTheirOwnRegion) {
+    ResidentDoubles.DuringWait = [&] {
+        const std::vector<uint8_t>& image = ResidentDoubles.WaitStacks.size() == 1 ? ImageA : ImageB;
+        EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, image.size()), image);
+    };
+    Run({KeyA, KeyEsc, KeyB, KeyEsc, KeyEsc});
+    ASSERT_EQ(ResidentDoubles.WaitStacks.size(), 2u);
+    EXPECT_EQ(ResidentDoubles.WaitStacks[1].Segment, ImageSegment + ParagraphsB);
+    EXPECT_EQ(ScratchBytesWritten(), 1024 + 16u * (ParagraphsA + 65) + 1024 + 16u * (ParagraphsB + 65));
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, RestoreScreenOptionTakesTheWindowOffDuringTheWait) {
+    OptionTable[RestoreScreenOption].Present = 1;
+    ResidentDoubles.DuringWait = [&] { EXPECT_EQ(sim::ReadBytes(ColourSegment, 0, 4000), screenBefore_); };
+    Run({KeyA, KeyEsc, KeyEsc});
+    EXPECT_EQ(ResidentDoubles.WaitStacks.size(), 1u);
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, MissingPagingFileShowsNothingAndTakesNoKey) {
+    sim::RemoveFile(PagingFilePath);
+    sim::Pc().Keys.assign({KeyA});
+    RunPopup();
+    EXPECT_EQ(sim::Pc().Keys.size(), 1u);
+    EXPECT_TRUE(sim::InterruptCalls(0x16).empty());
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, FailedSwapOutPutsTheForegroundTableBackWithItsMemoryUntouched) {
+    std::string file = sim::ReadFile(PagingFilePath);
+    sim::WriteFile(PagingFilePath, file.substr(0, ScratchSlot));
+    sim::Pc().DiskFree = 0;
+    Run({KeyA});
+    EXPECT_TRUE(ResidentDoubles.WaitStacks.empty());
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, FailedSwapInReadsTheForegroundBackFromTheScratchSlot) {
+    sim::Pc().UnreadableFrom = SlotA + 1024;
+    sim::Pc().UnreadableTo = SlotB;
+    Run({KeyA});
+    EXPECT_TRUE(ResidentDoubles.WaitStacks.empty());
+    ExpectEndedWith(ForegroundVectors);
+}
+
+TEST_F(RunPopupTest, FailedSwapInWithAnUnreadableScratchSlotEndsWithTheInstallTable) {
+    sim::Pc().UnreadableFrom = SlotA + 1024;
+    sim::Pc().UnreadableTo = FileLength;
+    Run({KeyA});
+    ExpectEndedWith(InstallTable, false);
+}
+
+TEST_F(RunPopupTest, FailedSwapBackEndsWithTheInstallTable) {
+    sim::Pc().UnreadableFrom = ScratchSlot;
+    sim::Pc().UnreadableTo = FileLength;
+    Run({KeyA, KeyEsc});
+    EXPECT_EQ(ResidentDoubles.WaitStacks.size(), 1u);
+    ExpectEndedWith(InstallTable, false);
+}
+
+}  // namespace
