@@ -1,0 +1,159 @@
+"""test_msdos.py — PAGEDOCK.COM and the QEMU session on a real MS-DOS 4.00 kernel: command lines as in DOSBox, return codes, typed text, held Alt+Ctrl, files and clean-up."""
+
+import shutil
+import struct
+import sys
+from pathlib import Path
+
+import pytest
+
+from conftest import BUILD, PROGRAM_FOLDERS, REPOSITORY
+from harness import HarnessError
+from test_command_line import CASES, PROGRAM_LIST
+
+sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
+
+from session import DEFAULT_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
+
+pytestmark = pytest.mark.skipif(not DEFAULT_IMAGE.exists(),
+                                reason=f"{DEFAULT_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
+
+PROMPT = "C:\\>"
+VGA_TEXT_PIXELS = (720, 400)
+
+
+@pytest.fixture
+def msdos_drive(tmp_path):
+    """A fresh folder for C:, with the built DOS programs in it."""
+    problem = missing_programs_problem()
+    if problem:
+        pytest.fail(problem, pytrace=False)
+    dos = BUILD / "dos"
+    if not (dos / "PAGEDOCK.COM").exists():
+        pytest.fail(f"{dos / 'PAGEDOCK.COM'} is missing: build first (cmake -S {REPOSITORY} -B {BUILD} && "
+                    f"cmake --build {BUILD}), or point PAGEDOCK_BUILD at the build folder", pytrace=False)
+    drive = tmp_path / "c"
+    drive.mkdir()
+    for folder in PROGRAM_FOLDERS:
+        for program in sorted((dos / folder).glob("*.COM")):
+            shutil.copy2(program, drive / program.name)
+    return drive
+
+
+@pytest.fixture
+def msdos(msdos_drive, tmp_path):
+    """An MS-DOS session on the drive; failure screenshots and QEMU logs land in the test's temporary folder."""
+    with MsDosSession(msdos_drive, artifacts_dir=tmp_path) as session:
+        yield session
+
+
+def png_size(path):
+    data = Path(path).read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", f"{path} is no PNG image"
+    return struct.unpack(">II", data[16:24])
+
+
+def test_each_command_line_gives_the_same_output_and_return_code_as_in_dosbox(msdos, msdos_drive):
+    (msdos_drive / PROGRAM_LIST).write_bytes(b"NORES.COM\r\n")
+
+    results = msdos.run([command for command, _, _ in CASES])
+
+    expected = [(command, "".join(line + "\r\n" for line in lines).encode("ascii"), code)
+                for command, lines, code in CASES]
+    assert [(result.command, result.raw_output, result.code) for result in results] == expected
+
+
+def test_return_codes_are_recorded_exactly_by_the_errorlevel_tests_of_command_com(msdos):
+    levels = [0, 1, 9, 10, 42, 99, 100, 109, 110, 199, 200, 201, 249, 250, 251, 255]
+
+    results = msdos.run(["NORES"] + [f"EXITWITH {level}" for level in levels])
+
+    assert [(result.command, result.code) for result in results] == \
+        [("NORES", 0)] + [(f"EXITWITH {level}", level) for level in levels]
+    assert results[0].raw_output == b""
+
+
+def test_text_typed_at_the_prompt_is_echoed_by_dos(msdos):
+    typed = "echo Typed: AbC xyz 0123456789 -=[];',./\\ `~!@#$%^&*()_+{}:\"?"
+    msdos.start([], capture=False, exit_when_done=False)
+    msdos.wait()
+    before = msdos.wait_for_screen(PROMPT)
+    row, column = before.find(PROMPT)
+
+    msdos.type_text(typed)
+    typed_screen = msdos.wait_for_screen(PROMPT + typed)
+    msdos.press("Return")
+    msdos.wait_for_screen(lambda screen: screen.line(row + 1).rstrip() == typed[len("echo "):])
+
+    start = column + len(PROMPT)
+    assert typed_screen.differences(before) == [(row, start + index) for index, key in enumerate(typed) if key != " "]
+
+
+def test_alt_and_ctrl_held_together_reach_port_60h_as_their_scan_codes(msdos):
+    msdos.start(["KEYLOG"], capture=False)
+    msdos.wait_for_screen("KEYLOG recording")
+
+    msdos.hold("Alt_L", "Control_L")
+    msdos.press("Escape")
+    log = msdos.wait_for_file("KEYLOG.BIN").read_bytes()
+    [result] = msdos.wait()
+
+    assert result.code == 0
+    assert log == bytes([0x38, 0x1D, 0x9D, 0xB8, 0x01, 0x81])
+
+
+@pytest.mark.parametrize("exit_when_done", [True, False], ids=["QEMU ended by QEMUEXIT", "QEMU left at the prompt"])
+def test_files_the_guest_writes_and_deletes_show_in_the_drive_folder_when_the_batch_is_over(
+        msdos, msdos_drive, exit_when_done):
+    (msdos_drive / "OLD.TXT").write_bytes(b"old\r\n")
+
+    msdos.start(["ECHO new>NEW.TXT", "DEL OLD.TXT", "MD SUB", "ECHO inside>SUB\\IN.TXT"], capture=False,
+                exit_when_done=exit_when_done)
+    msdos.wait()
+
+    assert (msdos_drive / "NEW.TXT").read_bytes() == b"new\r\n"
+    assert not (msdos_drive / "OLD.TXT").exists()
+    assert (msdos_drive / "SUB" / "IN.TXT").read_bytes() == b"inside\r\n"
+    assert msdos.running() != exit_when_done
+
+
+def test_a_wait_that_times_out_reports_the_screen_and_leaves_a_screenshot(msdos, tmp_path):
+    msdos.start(["KEYWAIT C"], capture=False)
+    msdos.wait_for_screen("KEYWAIT in DOS 08h")
+
+    with pytest.raises(HarnessError) as failure:
+        msdos.wait(timeout_seconds=1)
+
+    message = str(failure.value)
+    assert "did not finish within 1 s" in message
+    assert "KEYWAIT in DOS 08h" in message
+    assert png_size(tmp_path / "failure-1.png") == VGA_TEXT_PIXELS
+    assert not msdos.running()
+
+
+def _processes_mentioning(text):
+    found = []
+    for cmdline in Path("/proc").glob("[0-9]*/cmdline"):
+        try:
+            if text.encode() in cmdline.read_bytes():
+                found.append(cmdline.parent.name)
+        except OSError:
+            pass
+    return found
+
+
+class _TestBodyFailed(Exception):
+    pass
+
+
+def test_leaving_the_session_on_an_exception_stops_qemu_and_removes_its_socket_and_floppies(msdos_drive, tmp_path):
+    with pytest.raises(_TestBodyFailed):
+        with MsDosSession(msdos_drive, artifacts_dir=tmp_path) as session:
+            session.start(["KEYWAIT C"], capture=False)
+            runtime = session.runtime_dir
+            assert _processes_mentioning(str(runtime)) != []
+            assert [path for path in runtime.iterdir() if path.is_socket()] != []
+            raise _TestBodyFailed()
+
+    assert _processes_mentioning(str(runtime)) == []
+    assert not runtime.exists()

@@ -1,0 +1,410 @@
+"""session.py — runs DOS command lines on a real MS-DOS 4.00 in QEMU, types keys into it and reads its text screen back, in the shape of the DOSBox harness.
+
+As a command line:
+    session.py run    --dir D [--no-capture] -- "CMD" ...   each command's output and return code
+    session.py screen --dir D [--png P] -- "CMD" ...        the text screen at the prompt after the commands
+"""
+
+import argparse
+import itertools
+import os
+import shutil
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.append(str(Path(__file__).resolve().parents[1] / "dosbox"))
+
+import child_process  # noqa: E402
+import dos_batch  # noqa: E402
+from autoexec import CONFIG_SYS, autoexec_bat  # noqa: E402
+from dos_tools import build_dos_tools  # noqa: E402
+from floppies import copy_back, make_boot_floppy, make_drive_floppy  # noqa: E402
+from harness import HarnessError  # noqa: E402
+from host_command import HostCommandError  # noqa: E402
+from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
+from qmp_connection import QmpConnection, QmpError  # noqa: E402
+from text_screen import DUMP_BYTES, TextScreen  # noqa: E402
+
+DEFAULT_IMAGE = Path("/work/shared/dos/msdos4.img")
+QEMU = "qemu-system-i386"
+REQUIRED_PROGRAMS = (QEMU, "mformat", "mcopy", "mdir", "gcc", "ld")
+MEMORY_MEGABYTES = 16
+DEFAULT_TIMEOUT_SECONDS = 20.0
+MONITOR_TIMEOUT_SECONDS = 10.0
+SCREEN_ADDRESS = 0xB8000
+SYNC_MARKER_ADDRESS = 0x4F0
+SYNC_MARKER = b"HOSTSYNC flushed"
+QEMUEXIT_STATUS = 1          # QEMU's exit status after QEMUEXIT 0: 2 * 0 + 1
+KEY_DELAY_SECONDS = 0.02
+POLL_SECONDS = 0.02
+
+
+def missing_programs_problem():
+    """What the host lacks for a session, or None when it has every program on PATH."""
+    missing = [program for program in REQUIRED_PROGRAMS if shutil.which(program) is None]
+    if not missing:
+        return None
+    return (f"the MS-DOS sessions need {', '.join(missing)} on PATH "
+            f"(apt-get install qemu-system-x86 mtools gcc binutils)")
+
+
+class MsDosSession:
+    """MS-DOS 4.00 booted in QEMU from a private copy of its floppy, with the host folder drive_dir as drive C:.
+
+    Each start() copies the drive folder onto a fresh floppy B:, which the autoexec makes drive C: with
+    SUBST, and boots a fresh QEMU that clears the screen and calls a batch of the given command lines.
+    The floppy is copied back into the drive folder when the batch is over: once QEMUEXIT has ended
+    QEMU, or, when QEMU is to stay at the prompt, once HOSTSYNC has written DOS's buffers out and said
+    so in guest memory. The text screen is read straight from guest memory. Leaving the with-block stops
+    QEMU, also after an exception, and removes its sockets and floppies; failure screenshots and the
+    QEMU logs go to artifacts_dir (by default the folder that holds drive_dir)."""
+
+    def __init__(self, drive_dir, *, image=DEFAULT_IMAGE, timeout_seconds=DEFAULT_TIMEOUT_SECONDS,
+                 artifacts_dir=None):
+        self.drive = Path(drive_dir).resolve()
+        self.image = Path(image)
+        self.timeout_seconds = timeout_seconds
+        self.artifacts = Path(artifacts_dir).resolve() if artifacts_dir else self.drive.parent
+        self._private = None
+        self._runtime = None
+        self._tools = []
+        self._qemu = None
+        self._qemu_log = None
+        self._qemu_log_path = None
+        self._monitor = None
+        self._batch = None
+        self._batch_over_copied = False
+        self._run_numbers = itertools.count(1)
+        self._failure_numbers = itertools.count(1)
+
+    def __enter__(self):
+        problem = missing_programs_problem()
+        if problem:
+            raise HarnessError(problem)
+        if not self.image.is_file():
+            raise HarnessError(f"{self.image}, the MS-DOS 4.00 boot floppy, is missing")
+        if not self.drive.is_dir():
+            raise HarnessError(f"the drive folder {self.drive} does not exist")
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        self._private = Path(tempfile.mkdtemp(prefix="msdos-session-", dir=self.artifacts))
+        self._runtime = Path(tempfile.mkdtemp(prefix="msdos-"))
+        try:
+            self._tools = build_dos_tools(self._runtime)
+        except HostCommandError as error:
+            self._remove_runtime()
+            raise HarnessError(str(error)) from error
+        return self
+
+    def __exit__(self, *exception):
+        try:
+            self.stop()
+        finally:
+            self._remove_runtime()
+
+    @property
+    def log_dir(self):
+        """The session's own folder: the QEMU log of each run."""
+        return self._private
+
+    @property
+    def runtime_dir(self):
+        """The folder of the floppy images and the monitor socket; it goes when the session ends."""
+        return self._runtime
+
+    def _remove_runtime(self):
+        if self._runtime is not None:
+            shutil.rmtree(self._runtime, ignore_errors=True)
+
+    # Batches
+
+    def start(self, commands, *, capture=True, exit_when_done=True):
+        """Boots QEMU on the batch of command lines and returns once its monitor answers.
+
+        With capture set, each command's standard output goes to a file, else to the screen. With
+        exit_when_done cleared, QEMU stays at the DOS prompt after the batch, until stop(); what the
+        guest writes after the batch does not reach the drive folder."""
+        self.stop()
+        commands = list(commands)
+        for leftover in dos_batch.leftover_files(self.drive):
+            leftover.unlink(missing_ok=True)
+        (self.drive / dos_batch.BATCH_FILE).write_bytes(dos_batch.batch_text(commands, capture).encode("cp437"))
+        run = next(self._run_numbers)
+        boot_files = self._runtime / "boot"
+        boot_files.mkdir(exist_ok=True)
+        (boot_files / "CONFIG.SYS").write_bytes(CONFIG_SYS.encode("ascii"))
+        (boot_files / "AUTOEXEC.BAT").write_bytes(autoexec_bat(dos_batch.BATCH_FILE, exit_when_done).encode("ascii"))
+        try:
+            make_boot_floppy(self.image, self._boot_floppy, sorted(boot_files.iterdir()) + self._tools)
+            make_drive_floppy(self._drive_floppy, self.drive)
+        except HostCommandError as error:
+            raise HarnessError(str(error)) from error
+        monitor_socket = self._runtime / "qmp.sock"
+        monitor_socket.unlink(missing_ok=True)
+        self._qemu_log_path = self._private / f"qemu-{run}.log"
+        self._qemu_log = open(self._qemu_log_path, "wb")
+        self._batch = (commands, capture, exit_when_done)
+        self._batch_over_copied = False
+        self._qemu = child_process.start(self._qemu_command(monitor_socket), env=os.environ.copy(), log=self._qemu_log)
+        try:
+            self._monitor = QmpConnection.connect(monitor_socket, MONITOR_TIMEOUT_SECONDS, self.running)
+        except QmpError as error:
+            self._fail(f"QEMU did not open its monitor: {error}", read_screen=False)
+
+    @property
+    def _boot_floppy(self):
+        return self._runtime / "a.img"
+
+    @property
+    def _drive_floppy(self):
+        return self._runtime / "b.img"
+
+    def _qemu_command(self, monitor_socket):
+        return [QEMU, "-accel", "tcg", "-m", str(MEMORY_MEGABYTES), "-display", "none", "-no-reboot", "-nic", "none",
+                "-drive", f"file={self._boot_floppy},if=floppy,index=0,format=raw",
+                "-drive", f"file={self._drive_floppy},if=floppy,index=1,format=raw",
+                "-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                "-qmp", f"unix:{monitor_socket},server=on,wait=off"]
+
+    def wait(self, timeout_seconds=None):
+        """Waits until the batch is over and its floppy copied back, and returns its CommandResults."""
+        if self._batch is None:
+            raise HarnessError("wait() needs a batch: call start() first")
+        commands, capture, _ = self._batch
+        self._wait_for_batch_end(timeout_seconds or self.timeout_seconds, "the batch did not finish")
+        try:
+            return dos_batch.read_results(self.drive, commands, capture)
+        except ValueError as error:
+            self._fail(str(error), read_screen=False)
+
+    def run(self, commands, *, capture=True, timeout_seconds=None):
+        """Runs the command lines in one boot of MS-DOS and returns a CommandResult for each."""
+        self.start(commands, capture=capture)
+        return self.wait(timeout_seconds)
+
+    def running(self):
+        return self._qemu is not None and self._qemu.poll() is None
+
+    def stop(self):
+        """Ends QEMU, if it runs."""
+        if self._monitor is not None:
+            self._monitor.close()
+            self._monitor = None
+        child_process.stop(self._qemu)
+        self._qemu = None
+        if self._qemu_log is not None:
+            self._qemu_log.close()
+            self._qemu_log = None
+
+    def wait_for_file(self, name, timeout_seconds=None):
+        """Waits until the batch is over and returns the path of the file name (in C:\\), which must be there.
+        Files reach the host only then, so one that a program writes while the batch runs shows up at its end."""
+        if self._batch is None:
+            raise HarnessError("wait_for_file() needs a batch: call start() first")
+        self._wait_for_batch_end(timeout_seconds or self.timeout_seconds, f"C:\\{name} did not appear")
+        path = self.drive / name
+        if not path.exists():
+            self._fail(f"C:\\{name} was not on drive C: when the batch was over", read_screen=False)
+        return path
+
+    def _wait_for_batch_end(self, timeout, failure):
+        deadline = time.monotonic() + timeout
+        while not self._batch_over():
+            if time.monotonic() > deadline:
+                self._fail(f"{failure} within {timeout:.0f} s")
+            time.sleep(POLL_SECONDS)
+
+    def _batch_over(self):
+        """Whether the batch is over; the first time it is, copies floppy B: back into the drive folder."""
+        if self._batch_over_copied:
+            return True
+        _, _, exit_when_done = self._batch
+        if exit_when_done:
+            if self.running():
+                return False
+            if self._qemu is None or self._qemu.returncode != QEMUEXIT_STATUS:
+                status = "stopped" if self._qemu is None else f"with exit status {self._qemu.returncode}"
+                self._fail(f"QEMU ended {status} before the batch was done, not through QEMUEXIT "
+                           f"(did the guest reset, or hang and get stopped?)", read_screen=False)
+            floppy = self._drive_floppy
+        else:
+            if not self.running():
+                status = "was stopped" if self._qemu is None else f"ended with exit status {self._qemu.returncode}"
+                self._fail(f"QEMU {status} before the batch was done", read_screen=False)
+            if not self._sync_marker_set():
+                return False
+            floppy = self._runtime / "b-synced.img"
+            shutil.copyfile(self._drive_floppy, floppy)
+        try:
+            copy_back(floppy, self.drive, self._runtime)
+        except HostCommandError as error:
+            self._fail(str(error), read_screen=False)
+        self._batch_over_copied = True
+        return True
+
+    def _sync_marker_set(self):
+        marker = self._runtime / "marker.bin"
+        try:
+            self._monitor.execute("pmemsave", val=SYNC_MARKER_ADDRESS, size=len(SYNC_MARKER), filename=str(marker))
+        except QmpError:
+            return False
+        return marker.read_bytes() == SYNC_MARKER
+
+    # Keys (X key symbol names, as the DOSBox harness takes them: "a", "Return", "Escape", "F1", "Alt_L", "Control_L")
+
+    def press(self, *keys):
+        """Presses and releases each key in turn."""
+        for codes in self._codes(keys, key_codes):
+            self._send(codes, down=True)
+            self._send(reversed(codes), down=False)
+
+    def type_text(self, text):
+        """Types text (US keyboard; Shift is pressed for the characters that need it)."""
+        for codes in self._codes(text, text_codes):
+            self._send(codes, down=True)
+            self._send(reversed(codes), down=False)
+
+    def key_down(self, *keys):
+        """Presses the keys one after the other and leaves them down."""
+        for codes in self._codes(keys, key_codes):
+            self._send(codes, down=True)
+
+    def key_up(self, *keys):
+        """Releases the keys one after the other."""
+        for codes in self._codes(keys, key_codes):
+            self._send(reversed(codes), down=False)
+
+    def hold(self, *keys, seconds=0.2):
+        """Presses the keys one after the other, holds them all for seconds, and releases them in reverse order."""
+        self.key_down(*keys)
+        time.sleep(seconds)
+        self.key_up(*reversed(keys))
+
+    @staticmethod
+    def _codes(keys, translate):
+        try:
+            return [translate(key) for key in keys]
+        except KeyNameError as error:
+            raise HarnessError(str(error)) from error
+
+    def _send(self, codes, down):
+        if not self.running():
+            self._fail("cannot send keys: QEMU is not running", read_screen=False)
+        for code in codes:
+            event = {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": code}}}
+            try:
+                self._monitor.execute("input-send-event", events=[event])
+            except QmpError as error:
+                self._fail(f"the key {code} did not reach QEMU: {error}")
+            time.sleep(KEY_DELAY_SECONDS)
+
+    # Screen
+
+    def read_screen(self):
+        """The current 80x25 text screen, read from video memory at B800:0000."""
+        if not self.running():
+            raise HarnessError("cannot read the screen: QEMU is not running")
+        try:
+            return self._screen()
+        except QmpError as error:
+            self._fail(f"the screen could not be read: {error}", read_screen=False)
+
+    def _screen(self):
+        dump = self._runtime / "screen.bin"
+        self._monitor.execute("pmemsave", val=SCREEN_ADDRESS, size=DUMP_BYTES, filename=str(dump))
+        return TextScreen(dump.read_bytes())
+
+    def wait_for_screen(self, expected, timeout_seconds=None):
+        """Reads the screen until it shows what is expected and returns that screen: expected is a text
+        that must appear within one row, or a function that takes a TextScreen and says whether it will do."""
+        if callable(expected):
+            shows, wanted = expected, getattr(expected, "__doc__", None) or "the expected screen"
+        else:
+            shows, wanted = (lambda screen: screen.find(expected) is not None), repr(expected)
+        timeout = timeout_seconds or self.timeout_seconds
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.read_screen()
+            if shows(screen):
+                return screen
+            if time.monotonic() > deadline:
+                self._fail(f"{wanted} did not appear on the screen within {timeout:.0f} s")
+            time.sleep(POLL_SECONDS)
+
+    def screenshot(self, png_path):
+        """Saves what QEMU's VGA shows as a PNG image."""
+        if not self.running():
+            raise HarnessError("cannot take a screenshot: QEMU is not running")
+        try:
+            self._monitor.execute("screendump", filename=str(Path(png_path).resolve()), format="png")
+        except QmpError as error:
+            raise HarnessError(f"no screenshot: {error}") from error
+
+    # Failures
+
+    def _fail(self, message, read_screen=True):
+        """Raises HarnessError with the message, the text screen (while QEMU still runs), a screenshot
+        and the end of the QEMU log; QEMU is stopped first, so nothing waits on it any more."""
+        details = [message]
+        if read_screen and self.running() and self._monitor is not None:
+            try:
+                details.append(f"the screen showed:\n{self._screen()}")
+            except QmpError as error:
+                details.append(f"the screen could not be read: {error}")
+        if self.running() and self._monitor is not None:
+            png = self.artifacts / f"failure-{next(self._failure_numbers)}.png"
+            try:
+                self.screenshot(png)
+                details.append(f"screenshot: {png}")
+            except HarnessError as error:
+                details.append(str(error))
+        self.stop()
+        if self._qemu_log_path is not None and self._qemu_log_path.exists():
+            log_tail = self._qemu_log_path.read_bytes()[-1500:].decode(errors="replace")
+            details.append(f"end of {self._qemu_log_path}:\n{log_tail}")
+        raise HarnessError("\n".join(details))
+
+
+def _print_results(results):
+    for result in results:
+        print(f"> {result.command}")
+        if result.raw_output is not None:
+            sys.stdout.write(result.output.replace("\r\n", "\n"))
+        print(f"return code {result.code}")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Run DOS command lines on MS-DOS 4.00 in QEMU.")
+    actions = parser.add_subparsers(dest="action", required=True)
+    run = actions.add_parser("run", help="run the commands, print each one's output and return code")
+    run.add_argument("--no-capture", action="store_true", help="leave the output on the DOS screen")
+    screen = actions.add_parser("screen", help="run the commands, then print the text screen at the prompt")
+    screen.add_argument("--png", help="also save a screenshot here")
+    for action in (run, screen):
+        action.add_argument("--dir", required=True, help="host folder that becomes drive C:")
+        action.add_argument("--image", default=DEFAULT_IMAGE, help="the MS-DOS boot floppy (only read)")
+        action.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT_SECONDS)
+        action.add_argument("commands", nargs="+", help="DOS command lines, after --")
+    options = parser.parse_args(argv)
+    artifacts = tempfile.mkdtemp(prefix="msdos-session-")
+    try:
+        with MsDosSession(options.dir, image=options.image, timeout_seconds=options.timeout,
+                          artifacts_dir=artifacts) as session:
+            if options.action == "run":
+                _print_results(session.run(options.commands, capture=not options.no_capture))
+            else:
+                session.start(options.commands, capture=False, exit_when_done=False)
+                _print_results(session.wait())
+                print(session.wait_for_screen("C:\\>"))
+                if options.png:
+                    session.screenshot(options.png)
+    except HarnessError as error:
+        print(f"session: {error}\n(logs in {artifacts})", file=sys.stderr)
+        return 2
+    shutil.rmtree(artifacts)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
