@@ -15,11 +15,28 @@
 namespace {
 
 constexpr uint16_t SwapExtraParagraphs = 65;
+constexpr uint8_t ReadWriteNotInherited = 0x82;
 
 [[noreturn]] void FailInstall(const char* line) {
     PrintLine(line);
     UnhookInterrupts();
     ErrorExit();
+}
+
+// Every program that the loop runs would inherit the handle that function 3Ch gives, and one that stays
+// resident never gives it back: the file would stay open for good, its last writes unflushed. So the new
+// file is closed at once and opened again with a handle that no child inherits.
+uint16_t CreatePagingFile() {
+    DosResult created = DosCreate(PagingFilePath, 0);
+    if (created.Failed) {
+        FailInstall(ErrorCannotInstall);
+    }
+    DosClose(created.Value);
+    DosResult opened = DosOpen(PagingFilePath, ReadWriteNotInherited);
+    if (opened.Failed) {
+        FailInstall(ErrorCannotInstall);
+    }
+    return opened.Value;
 }
 
 void CopyLowerCaseName(char* name, const char* programName) {
@@ -41,11 +58,7 @@ void ReportNotRun(const char* programPath) {
 void RunInstall() {
     HookInterrupts(HotkeyScanCode);
     SaveVectors(InstallVectors);
-    DosResult created = DosCreate(PagingFilePath, 0);
-    if (created.Failed) {
-        FailInstall(ErrorCannotInstall);
-    }
-    uint16_t handle = created.Value;
+    uint16_t handle = CreatePagingFile();
     NextSlotOffset = ScreenAreaSize;
     ProgramCount = 0;
     uint16_t largestImage = 0;

@@ -111,6 +111,12 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
     EXPECT_TRUE(NoProgramBlocksAbove());
     EXPECT_TRUE(sim::Pc().Files.empty());
 
+    // The programs run while the paging file is open: its handle must be one that they do not inherit.
+    auto opens = sim::DosCalls(0x3D);
+    ASSERT_FALSE(opens.empty());
+    EXPECT_EQ(opens.front().AL(), 0x82);
+    EXPECT_LT(sim::DosCalls(0x3C).size(), 2u);
+
     // Each slot holds the program's own table: its INT 09h points into its image.
     std::string file = sim::ReadFile("c:\\pdck0000.dat");
     uint16_t slotInt09Segment = static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x26]) |

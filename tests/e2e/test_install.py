@@ -1,0 +1,340 @@
+"""test_install.py — PAGEDOCK.COM's install phase in DOSBox: lines, return codes, the memory and vectors it leaves, the paging file."""
+
+import re
+import shutil
+import struct
+import subprocess
+from dataclasses import dataclass
+
+import pytest
+
+from conftest import BUILD
+from test_command_line import BANNER, HINT
+
+PROMPT = "C:\\>"
+PAGING_FILE = "PDCK0000.DAT"
+SCREEN_AREA_BYTES = 20480
+VECTOR_TABLE_BYTES = 1024
+SWAP_EXTRA_PARAGRAPHS = 65
+MAXIMUM_PROGRAMS = 24
+HOOKS = {0x09: "KeyboardHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler", 0x2F: "MultiplexHandler"}
+TERMINATE_VECTOR = 0x22
+SAMPLE_LIST = "SAMPLES.LST"
+SAMPLES = ("ASCIITAB", "NOTEPAD")
+BLOCK_RECORD = struct.Struct("<HcHH8s")   # MEMSTATE.COM: header segment, type, owner, size, name bytes 8-15
+PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
+
+# The harness sets its return-code variables after the first command of a batch, so every program started
+# later gets an environment block one paragraph longer. Each batch that compares memory starts with this line.
+SETTLE = "ECHO settle"
+
+ERRORS = {
+    "C0000": "program not found (path and file extension correct?)",
+    "C0002": "no programs were loaded",
+    "C0005": "can't install",
+    "C0006": "can't open program name list",
+    "C0008": "program did not stay resident",
+    "C0009": "already installed",
+}
+
+
+def error(code):
+    return f"PAGEDOCK : error {code}: {ERRORS[code]}"
+
+
+def installed(sample):
+    return f"{sample} installed, Ctrl+Shift+{sample[0]} to pop up"
+
+
+def text_lines(lines):
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def write_list(drive, name, entries):
+    (drive / name).write_bytes(text_lines(entries))
+
+
+def pagedock_symbols():
+    """The values the linker gave the block size and the four handlers, from build/pagedock.elf."""
+    wanted = {"BlockParagraphs", *HOOKS.values()}
+    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
+    symbols = {name: int(value, 16) for value, _, name in (line.split() for line in listing.splitlines()
+                                                           if len(line.split()) == 3) if name in wanted}
+    assert set(symbols) == wanted, f"build/pagedock.elf lacks {wanted - set(symbols)}"
+    return symbols
+
+
+@dataclass(frozen=True)
+class Block:
+    header: int
+    type: str
+    owner: int
+    size: int
+    name: str     # bytes 8-15 of a program's main block, up to the first NUL; "" for every other block
+
+    @property
+    def end(self):
+        return self.header + self.size + 1
+
+    @property
+    def is_main_block(self):
+        return self.owner == self.header + 1
+
+
+@dataclass(frozen=True)
+class MemoryState:
+    chain: tuple
+    vectors: bytes
+
+    def psp(self, name):
+        """The PSP of the program whose main block carries the name; exactly one must."""
+        owners = [block.owner for block in self.chain if block.is_main_block and block.name == name]
+        assert len(owners) == 1, f"{len(owners)} main blocks named {name}: {self.chain}"
+        return owners[0]
+
+    def blocks_of(self, psp):
+        return [block for block in self.chain if block.owner == psp]
+
+    def allocated(self, *, without=()):
+        return [block for block in self.chain if block.owner != 0 and block.owner not in without]
+
+    def without_owners(self, owners):
+        """The same state with the blocks of these owners left out of the chain."""
+        return MemoryState(tuple(block for block in self.chain if block.owner not in owners), self.vectors)
+
+
+def memstate(name):
+    return f"MEMSTATE {name}.MCB {name}.VEC"
+
+
+def read_state(drive, name):
+    """The chain and vector table MEMSTATE.COM recorded, checked to be one unbroken chain that ends with 'Z'."""
+    data = (drive / f"{name}.MCB").read_bytes()
+    assert data and len(data) % BLOCK_RECORD.size == 0, f"{name}.MCB has {len(data)} bytes"
+    chain = []
+    for offset in range(0, len(data), BLOCK_RECORD.size):
+        header, kind, owner, size, name_bytes = BLOCK_RECORD.unpack_from(data, offset)
+        name_text = name_bytes.split(b"\0")[0].decode("ascii", "replace") if owner == header + 1 else ""
+        chain.append(Block(header, kind.decode("latin-1"), owner, size, name_text))
+    assert chain[-1].type == "Z" and all(block.type == "M" for block in chain[:-1]), chain
+    assert all(block.end == after.header for block, after in zip(chain, chain[1:])), chain
+    vectors = (drive / f"{name}.VEC").read_bytes()
+    assert len(vectors) == VECTOR_TABLE_BYTES
+    return MemoryState(tuple(chain), vectors)
+
+
+def vector(table, number):
+    offset, segment = struct.unpack_from("<HH", table, 4 * number)
+    return segment, offset
+
+
+def changed_vectors(before, after):
+    """The vectors (segment, offset) of the table after that differ from the table before."""
+    return {number: vector(after, number) for number in range(256) if vector(before, number) != vector(after, number)}
+
+
+def paging_file(drive):
+    [path] = [path for path in drive.iterdir() if path.name.upper() == PAGING_FILE]
+    return path.read_bytes()
+
+
+def paging_file_length(paragraphs):
+    """20480 for the screen area, a slot per captured program, and the scratch slot sized by the largest."""
+    return (SCREEN_AREA_BYTES + sum(VECTOR_TABLE_BYTES + 16 * p for p in paragraphs) +
+            VECTOR_TABLE_BYTES + 16 * (max(paragraphs) + SWAP_EXTRA_PARAGRAPHS))
+
+
+def captured_paragraphs(result):
+    """The paragraph count CAPTURE.COM reported for the one program it captured."""
+    assert result.code == 0, result.output
+    [paragraphs] = PARAGRAPHS_REPORT.findall(result.output)
+    return int(paragraphs)
+
+
+def assert_resident_over(before, after, symbols):
+    """After an install: Pagedock's environment and its main block, sized as the start-up cut it, lie above
+    everything that was there before; no other block is new; only the four hooked vectors changed, each to its
+    handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at different places."""
+    pagedock = after.psp("PAGEDOCK")
+    before_blocks = before.allocated(without={before.psp("MEMSTATE")})
+    after_blocks = after.allocated(without={after.psp("MEMSTATE")})
+    assert after_blocks[:len(before_blocks)] == before_blocks, after.chain
+    new_blocks = after_blocks[len(before_blocks):]
+    assert [(block.owner, block.is_main_block) for block in new_blocks] == [(pagedock, False), (pagedock, True)], \
+        f"only Pagedock's environment and main block are new: {new_blocks}"
+    assert new_blocks[1].size == symbols["BlockParagraphs"]
+    assert changed_vectors(before.vectors, after.vectors) == {number: (pagedock, symbols[handler])
+                                              for number, handler in HOOKS.items()}
+    return pagedock
+
+
+def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(dosbox, drive):
+    symbols = pagedock_symbols()
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+
+    results = dosbox.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES), memstate("BEFORE"),
+                          f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER"),
+                          f"PAGEDOCK /f{SAMPLE_LIST}", memstate("SECOND")])
+
+    paragraphs = [captured_paragraphs(result) for result in results[1:3]]
+    install, second = results[4], results[6]
+    assert (install.raw_output, install.code) == (text_lines(BANNER + [installed(s) for s in SAMPLES]), 0)
+    assert (second.raw_output, second.code) == (text_lines(BANNER + [error("C0009"), HINT]), 1)
+    before, after, after_second = (read_state(drive, name) for name in ("BEFORE", "AFTER", "SECOND"))
+    pagedock = assert_resident_over(before, after, symbols)
+    assert after_second == after
+    data = paging_file(drive)
+    assert len(data) == paging_file_length(paragraphs)
+
+    # Each slot holds the table the sample left: its own INT 09h into its image, which began right above
+    # Pagedock's block, and INT 22h at the return point of Pagedock's load-and-execute call, as DOS leaves it.
+    image = after.blocks_of(pagedock)[-1].end
+    offset = SCREEN_AREA_BYTES
+    for count in paragraphs:
+        changed = changed_vectors(after.vectors, data[offset:offset + VECTOR_TABLE_BYTES])
+        assert set(changed) == {0x09, TERMINATE_VECTOR}, changed
+        hook_segment, hook_offset = changed[0x09]
+        assert image <= hook_segment + (hook_offset >> 4) < image + count
+        assert changed[TERMINATE_VECTOR][0] == pagedock
+        offset += VECTOR_TABLE_BYTES + 16 * count
+
+
+def test_the_paging_file_is_whole_on_disk_once_pagedock_is_resident(dosbox, drive):
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+
+    results = dosbox.run([f"PAGEDOCK /f{SAMPLE_LIST}", f"COPY {PAGING_FILE} SEEN.DAT"])
+
+    assert [result.code for result in results] == [0, 0]
+    seen_by_dos, written = (drive / "SEEN.DAT").read_bytes(), paging_file(drive)
+    assert (len(seen_by_dos), seen_by_dos == written) == (len(written), True), \
+        "a program started after the install reads the whole paging file, which Pagedock closed before going resident"
+
+
+@dataclass(frozen=True)
+class Failure:
+    entries: tuple     # the list's lines; None: no list file at all
+    options: str       # the rest of the command line
+    lines: tuple       # printed between the banner and the hint
+
+    def command(self, list_name):
+        return f"PAGEDOCK /f{list_name}{self.options}"
+
+
+LONG_PATH = "C:\\A_DIRECTORY_NAME\\SUBDIRECTORY\\ASCIITAB.COM"
+FAILURES = {
+    "empty list": Failure((), "", (error("C0002"),)),
+    "blank first line": Failure(("", "ASCIITAB.COM"), "", (error("C0002"),)),
+    "not resident": Failure(("NORES.COM",), "", (error("C0008"), error("C0002"))),
+    "missing program": Failure(("C:\\Nowhere\\Gone.com",), "", (error("C0000"), "C:\\Nowhere\\Gone.com",
+                                                                error("C0002"))),
+    "path too long": Failure((LONG_PATH,), "", (error("C0000"), LONG_PATH[:31], error("C0002"))),
+    "missing list": Failure(None, "", (error("C0006"),)),
+    "missing directory": Failure(("ASCIITAB.COM",), " /dC:\\NODIR", (error("C0005"),)),
+    "missing drive": Failure(("ASCIITAB.COM",), " /dQ:", (error("C0005"),)),
+}
+
+
+def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_before(dosbox, drive):
+    commands = [SETTLE, memstate("S0")]
+    for number, failure in enumerate(FAILURES.values(), start=1):
+        list_name = f"F{number}.LST"
+        if failure.entries is not None:
+            write_list(drive, list_name, failure.entries)
+        commands += [failure.command(list_name), memstate(f"S{number}")]
+
+    results = dosbox.run(commands)
+
+    expected, found = [], []
+    for number, (case, failure) in enumerate(FAILURES.items(), start=1):
+        result = results[2 * number]
+        before, after = read_state(drive, f"S{number - 1}"), read_state(drive, f"S{number}")
+        expected.append((case, text_lines(BANNER + list(failure.lines) + [HINT]), 1, True, True))
+        found.append((case, result.raw_output, result.code, after.chain == before.chain,
+                      after.vectors == before.vectors))
+    assert found == expected
+
+
+def test_a_read_only_list_cannot_be_opened_and_changes_nothing(dosbox, drive):
+    # DOSBox 0.74's ATTRIB and its set-attributes call change nothing, and a host chmod does not bind root:
+    # the list is made immutable on the host, which DOS sees as a file it may not open for writing.
+    if shutil.which("chattr") is None:
+        pytest.skip("no chattr on this host to make the list read-only")
+    listed = drive / SAMPLE_LIST
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+    made_read_only = subprocess.run(["chattr", "+i", str(listed)], capture_output=True, text=True)
+    if made_read_only.returncode != 0:
+        pytest.skip(f"the list could not be made read-only here: {made_read_only.stderr.strip()}")
+    try:
+        results = dosbox.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER")])
+    finally:
+        subprocess.run(["chattr", "-i", str(listed)], check=True)
+
+    assert (results[2].raw_output, results[2].code) == (text_lines(BANNER + [error("C0006"), HINT]), 1)
+    assert read_state(drive, "AFTER") == read_state(drive, "BEFORE")
+
+
+def test_twenty_five_entries_capture_twenty_four_and_read_no_further(dosbox, drive):
+    write_list(drive, "MANY.LST", ["ASCIITAB.COM"] * (MAXIMUM_PROGRAMS + 1) + ["NOWHERE.COM"])
+
+    results = dosbox.run([SETTLE, "CAPTURE ASCIITAB.COM", "PAGEDOCK /fMANY.LST"])
+
+    paragraphs = captured_paragraphs(results[1])
+    assert (results[2].raw_output, results[2].code) == \
+        (text_lines(BANNER + [installed("ASCIITAB")] * MAXIMUM_PROGRAMS), 0)
+    assert len(paging_file(drive)) == paging_file_length([paragraphs] * MAXIMUM_PROGRAMS)
+
+
+def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(dosbox, drive):
+    symbols = pagedock_symbols()
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+
+    results = dosbox.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /z /f{SAMPLE_LIST}", memstate("AFTER")])
+
+    assert (results[2].raw_output, results[2].code) == (text_lines(BANNER + [installed(s) for s in SAMPLES]), 0)
+    before, after = read_state(drive, "BEFORE"), read_state(drive, "AFTER")
+    psps = [after.psp(sample) for sample in SAMPLES]
+    kept = [after.blocks_of(psp) for psp in psps]
+    assert_resident_over(before, after.without_owners(psps), symbols)
+    pagedock_end = after.blocks_of(after.psp("PAGEDOCK"))[-1].end
+    asciitab, notepad = kept
+    assert [block.is_main_block for block in asciitab] == [True], "ASCIITAB freed its environment"
+    assert [block.is_main_block for block in notepad] == [False, True, False], "environment, main, extra block"
+    assert all(block.header >= pagedock_end for blocks in kept for block in blocks)
+    images = [(blocks[0].header, blocks[-1].end) for blocks in kept]
+    assert images[0][0] != images[1][0]
+    assert len(paging_file(drive)) == paging_file_length([end - image for image, end in images])
+
+
+def menu_items(screen):
+    """The menu's items ("a name"), column after column as the window lists them."""
+    top, title_column = screen.find(" Pagedock ")
+    left = screen.line(top).rindex("\u2588", 0, title_column)
+    items = []
+    for column in range(3):
+        for row in range(8):
+            text = screen.line(top + 2 + row)[left + 2 + 15 * column:left + 17 + 15 * column].strip()
+            if text:
+                items.append(text)
+    return items
+
+
+@pytest.mark.parametrize("entries, lines, items", [
+    pytest.param(["ASCIITAB.COM", "c:\\Nowhere\\Gone.com", "NOTEPAD.COM"],
+                 [installed("ASCIITAB"), error("C0000"), "c:\\Nowhere\\Gone.com", installed("NOTEPAD")],
+                 ["a asciitab.com", "b notepad.com"], id="missing-program"),
+    pytest.param(["NORES.COM", "C:\\NOTEPAD.COM"], [error("C0008"), installed("NOTEPAD")],
+                 ["a notepad.com"], id="not-resident"),
+])
+def test_an_entry_not_captured_gives_its_letter_to_the_next_program(dosbox, drive, entries, lines, items):
+    write_list(drive, SAMPLE_LIST, entries)
+    dosbox.start([f"PAGEDOCK /f{SAMPLE_LIST}"], capture=False, exit_when_done=False)
+
+    [result] = dosbox.wait()
+    screen = dosbox.wait_for_screen(PROMPT)
+    dosbox.hold("Alt_L", "Control_L")
+    menu = dosbox.wait_for_screen(" Pagedock ")
+
+    assert result.code == 0
+    expected = BANNER + lines + [PROMPT]
+    assert [line.rstrip() for line in screen.lines[:len(expected)]] == expected, str(screen)
+    assert menu_items(menu) == items, str(menu)

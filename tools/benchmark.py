@@ -1,0 +1,153 @@
+"""benchmark.py — prints Pagedock's resident footprint and the bytes, DOS calls and DOSBox time of one pop-up load of each sample."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parents[1]
+BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
+sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
+
+from harness import DosBoxSession  # noqa: E402
+
+SAMPLES = ("ASCIITAB", "NOTEPAD")
+LIST = "SAMPLES.LST"
+PAGING_FILE = "PDCK0000.DAT"
+VECTOR_TABLE_BYTES = 1024
+SCREEN_AREA_BYTES = 20480
+MENU_TITLE = " Pagedock "
+LOADED_LINE = " Program loaded"
+MENU_KEYS_LINE = "[Arrow keys]"
+MENU_LETTERS = "abcdefghijklmnopqrstuvwx"
+PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
+# The harness sets its return-code variables after the first command, which lengthens every later program's
+# environment; the samples are measured after it, in the environment Pagedock runs them in.
+SETTLE = "ECHO settle"
+
+
+def source_constant(relative_path, name):
+    """A constexpr number from Pagedock's source, so the counts follow the code."""
+    text = (REPOSITORY / relative_path).read_text()
+    return int(re.search(rf"\b{name} = (\d+);", text).group(1))
+
+
+CHUNK_PARAGRAPHS = source_constant("swap/paging_file.h", "MaximumChunkParagraphs")
+SWAP_EXTRA_PARAGRAPHS = source_constant("popup/run_popup.cpp", "SwapExtraParagraphs")
+
+
+def block_paragraphs():
+    """The size of the memory block the start-up cuts PAGEDOCK.COM's block to, as the linker computed it."""
+    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
+    [value] = [line.split()[0] for line in listing.splitlines() if line.endswith(" BlockParagraphs")]
+    return int(value, 16)
+
+
+def slot_transfer(name, paragraphs, reads):
+    """One WriteSlot or ReadSlot: its bytes and its DOS calls. A read first asks for the file's length."""
+    image_calls = -(-paragraphs // CHUNK_PARAGRAPHS)
+    calls = {"position seeks": 1, "length seeks": int(reads), "vector transfers": 1, "image transfers": image_calls}
+    return {"transfer": name, "bytes": VECTOR_TABLE_BYTES + 16 * paragraphs, **calls, "DOS calls": sum(calls.values())}
+
+
+def load_transfers(paragraphs):
+    """The three slot transfers of loading a captured program of that many paragraphs and unloading it."""
+    swap = paragraphs + SWAP_EXTRA_PARAGRAPHS
+    return [slot_transfer(f"swap-out: write scratch slot ({swap} par.)", swap, reads=False),
+            slot_transfer(f"swap-in: read program slot ({paragraphs} par.)", paragraphs, reads=True),
+            slot_transfer(f"swap-back: read scratch slot ({swap} par.)", swap, reads=True)]
+
+
+def fill_drive(drive):
+    drive.mkdir(parents=True)
+    dos = BUILD / "dos"
+    programs = [dos / "PAGEDOCK.COM", dos / "testtools" / "SCRDUMP.COM", dos / "testtools" / "CAPTURE.COM"]
+    for program in programs + [dos / "samples" / f"{sample}.COM" for sample in SAMPLES]:
+        shutil.copy2(program, drive / program.name)
+    (drive / LIST).write_bytes("".join(f"{sample}.COM\r\n" for sample in SAMPLES).encode("ascii"))
+
+
+def timed(dosbox, action, shown):
+    """Seconds from the action to the first screen that shows the text."""
+    start = time.monotonic()
+    action()
+    dosbox.wait_for_screen(shown)
+    return time.monotonic() - start
+
+
+def measure(drive):
+    """Captures each sample with CAPTURE.COM for its paragraph count (in a DOSBox run of its own, which ends, since
+    a sample that stays resident keeps CAPTURE's output file open), then installs Pagedock over the samples and
+    times one pop-up load and unload of each. Returns the counts, the timings and the screen read's own time."""
+    with DosBoxSession(drive, artifacts_dir=drive.parent) as dosbox:
+        results = dosbox.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES)])
+        paragraphs = [int(PARAGRAPHS_REPORT.search(result.output).group(1)) for result in results[1:]]
+        dosbox.start([SETTLE, f"PAGEDOCK /f{LIST}"], capture=False, exit_when_done=False)
+        results += dosbox.wait()
+        if any(result.code != 0 for result in results):
+            raise SystemExit(f"benchmark: a command failed: {[(result.command, result.code) for result in results]}")
+        start = time.monotonic()
+        dosbox.read_screen()
+        screen_read = time.monotonic() - start
+        timings = []
+        for letter in MENU_LETTERS[:len(SAMPLES)]:
+            dosbox.hold("Alt_L", "Control_L")
+            dosbox.wait_for_screen(MENU_TITLE)
+            load = timed(dosbox, lambda: dosbox.press(letter), LOADED_LINE)
+            unload = timed(dosbox, lambda: dosbox.press("Escape"), MENU_KEYS_LINE)
+            dosbox.press("Escape")
+            dosbox.wait_for_screen(lambda screen: screen.find(MENU_TITLE) is None)
+            timings.append((load, unload))
+    return paragraphs, timings, screen_read
+
+
+def print_table(rows):
+    """Rows with the same keys, printed as columns: the first left-aligned, the numbers right-aligned."""
+    columns = list(rows[0])
+    cells = [columns] + [[str(row[column]) for column in columns] for row in rows]
+    widths = [max(len(line[k]) for line in cells) for k in range(len(columns))]
+    for line in cells:
+        numbers = [cell.rjust(width) for cell, width in zip(line[1:], widths[1:])]
+        print("  " + "  ".join([line[0].ljust(widths[0])] + numbers))
+
+
+def main():
+    block = block_paragraphs()
+    com_bytes = (BUILD / "dos" / "PAGEDOCK.COM").stat().st_size
+    print("Resident footprint of Pagedock")
+    print(f"  memory block as the start-up sizes it: {block} paragraphs = {16 * block} bytes")
+    print(f"  PAGEDOCK.COM file: {com_bytes} bytes = {-(-com_bytes // 16)} paragraphs")
+
+    work = Path(tempfile.mkdtemp(prefix="benchmark-"))
+    try:
+        drive = work / "c"
+        fill_drive(drive)
+        paragraphs, timings, screen_read = measure(drive)
+        file_length = (drive / PAGING_FILE).stat().st_size
+    finally:
+        shutil.rmtree(work)
+
+    for sample, count, (load, unload) in zip(SAMPLES, paragraphs, timings):
+        print()
+        print(f"One pop-up load of {sample}: Paragraphs {count} ({16 * count} bytes)")
+        rows = load_transfers(count)
+        rows.append({"transfer": "total", **{column: sum(row[column] for row in rows) for column in list(rows[0])[1:]}})
+        print_table(rows)
+        print(f"  DOSBox wall clock: menu letter to '{LOADED_LINE.strip()}' {load * 1000:.0f} ms "
+              f"(swap-out and swap-in), Esc to the menu {unload * 1000:.0f} ms (swap-back)")
+
+    expected_length = (SCREEN_AREA_BYTES + sum(VECTOR_TABLE_BYTES + 16 * count for count in paragraphs) +
+                       VECTOR_TABLE_BYTES + 16 * (max(paragraphs) + SWAP_EXTRA_PARAGRAPHS))
+    print()
+    print(f"Paging file after the install: {file_length} bytes "
+          f"(screen area, slots and scratch slot: {expected_length})")
+    print(f"Each pop-up also opens and closes the paging file (2 DOS calls). Timings include the screen read, "
+          f"which alone took {screen_read * 1000:.0f} ms.")
+
+
+if __name__ == "__main__":
+    main()
