@@ -1,0 +1,476 @@
+"""test_popup.py — Pagedock's pop-up in DOSBox: menu, loads under a checking foreground, deferred pop-ups, mode 12h."""
+
+import time
+
+import pytest
+from text_screen import DUMP_BYTES, TextScreen
+
+TOP, LEFT, ROWS, COLUMNS = 5, 16, 15, 48
+NORMAL, HIGHLIGHT = 0x17, 0x71
+NAME_CELLS = 12
+MENU_HELP = ["[Arrow keys]      Select program", "[Enter],[Letter]  Load program", "[Esc]             Exit"]
+LOADED_HELP = ["[Hotkey]          Run program", "[Esc]             Unload program"]
+LIST = "SAMPLES.LST"
+SAMPLE_ENTRIES = ["C:\\ASCIITAB.COM", "C:\\NOTEPAD.COM"]
+SAMPLE_NAMES = ["asciitab.com", "notepad.com"]
+PAGING_FILE = "PDCK0000.DAT"
+RESULT_FILE = "FGRESULT.TXT"
+SNAPSHOT_FILE = "READSNAP.BIN"
+AT_PROMPT = "at the prompt"
+POPUP = ("Alt_L", "Control_L")
+ASCIITAB_TITLE, ASCIITAB_HOTKEY = " ASCII table ", ("Control_L", "Shift_L", "a")
+NOTEPAD_TITLE, NOTEPAD_HOTKEY = " Note pad ", ("Control_L", "Shift_L", "n")
+NOTE_TOP, NOTE_LEFT, NOTE_LINES, NOTE_WIDTH = 20, 42, 4, 36
+NO_WINDOW_SECONDS = 2.0
+# A deferred request lasts 18 timer ticks (just under a second), and a console call that comes back within them
+# brings another pop-up: the tests let it run out, with room for a DOSBox that runs behind.
+REQUEST_SECONDS = 1.5
+GFX_PLANE_BYTES = 38400
+GFX_RESULT_BYTES = 3 + 4 * GFX_PLANE_BYTES
+GFX_MODE = 0x12
+G_KEY = 0x2267  # scan code 22h, character 'g'
+
+
+# DOSBox, the programs and the foreground
+
+def backdrop_commands():
+    """ECHO lines in many colours (DOSBox's console understands ANSI), so that a cell put back wrongly shows. The
+    letters go in steps of three, so no typed text of these tests appears in them."""
+    commands = []
+    for line in range(10):
+        text = f"line {line:02d} " + "".join(chr(ord("a") + (line * 5 + column * 3) % 26) for column in range(60))
+        commands.append(f"ECHO \x1b[{line % 2};{31 + line % 7};{40 + (line * 3) % 8}m{text}")
+    commands.append("ECHO \x1b[0m")
+    return commands
+
+
+def install_command(options=""):
+    return f"PAGEDOCK /f{LIST}{options}"
+
+
+def write_list(drive, entries):
+    """The program name list: one entry a line, and the blank line that ends it."""
+    (drive / LIST).write_bytes("".join(f"{entry}\r\n" for entry in entries).encode("ascii") + b"\r\n")
+
+
+def boot(dosbox, drive, commands, expected, entries=SAMPLE_ENTRIES):
+    """Boots DOSBox on the backdrop and the commands (output on the screen, DOSBox staying up afterwards) with the
+    entries in the list, and returns the screen once it shows what is expected."""
+    write_list(drive, entries)
+    dosbox.start(backdrop_commands() + list(commands), capture=False, exit_when_done=False)
+    return settled(dosbox, expected)
+
+
+def finish(dosbox, drive, key="q"):
+    """Presses the key that ends the foreground's wait; returns the commands' return codes after the backdrop, and
+    FOREGND's result file."""
+    dosbox.press(key)
+    codes = [(result.command, result.code) for result in dosbox.wait()]
+    return codes[len(backdrop_commands()):], (drive / RESULT_FILE).read_bytes()
+
+
+def settled(dosbox, expected):
+    """Waits for the screen to show what is expected and returns a screen read after that: the window draws its
+    characters before its attributes, and a dump can fall in between."""
+    dosbox.wait_for_screen(expected)
+    return dosbox.read_screen()
+
+
+def shows_line(text):
+    def shows(screen):
+        return any(line.rstrip() == text for line in screen.lines)
+    shows.__doc__ = f"a row that reads {text!r}"
+    return shows
+
+
+def outlast_the_request(since):
+    time.sleep(max(0.0, since + REQUEST_SECONDS - time.monotonic()))
+
+
+def gone(title):
+    def without(screen):
+        return screen.find(title) is None
+    without.__doc__ = f"a screen without {title!r}"
+    return without
+
+
+# The window, as Pagedock draws it at row 5, column 16
+
+def framed(inside=""):
+    return "█" + inside.ljust(46) + "█"
+
+
+def window_text(body, help_lines):
+    """The 15 rows of the window: rows 1 to 9 from body (row number: text from window column 1), the help lines
+    from row 11 on."""
+    rows = ["█" + "▀" * 17 + " Pagedock " + "▀" * 19 + "█"]
+    rows += [framed(body.get(row, "")) for row in range(1, 10)]
+    rows.append("█" + "─" * 46 + "█")
+    rows += [framed(f" {line}") for line in help_lines] + [framed()] * (3 - len(help_lines))
+    rows.append("█" + "▄" * 46 + "█")
+    return rows
+
+
+def menu_place(index):
+    """Window row and column of the letter of entry index."""
+    return 2 + index % 8, 2 + 15 * (index // 8)
+
+
+def menu_text(names):
+    body = {}
+    for index, name in enumerate(names):
+        row, column = menu_place(index)
+        body[row] = body.get(row, "").ljust(column - 1) + f"{chr(ord('a') + index)} {name}"
+    return window_text(body, MENU_HELP)
+
+
+def status_text(status_line, help_lines):
+    """The window with a status line (it starts with a blank) written from window column 2 of row 5."""
+    return window_text({5: f" {status_line}"}, help_lines)
+
+
+def menu_attributes(selected):
+    rows = [bytes([NORMAL]) * COLUMNS for _ in range(ROWS)]
+    row, column = menu_place(selected)
+    name = column + 2
+    rows[row] = bytes([NORMAL] * name + [HIGHLIGHT] * NAME_CELLS + [NORMAL] * (COLUMNS - name - NAME_CELLS))
+    return rows
+
+
+PLAIN_ATTRIBUTES = [bytes([NORMAL]) * COLUMNS] * ROWS
+LOADED_TEXT = status_text(" Program loaded", LOADED_HELP)
+
+
+def window_rows(screen):
+    return screen.region_text(TOP, LEFT, ROWS, COLUMNS)
+
+
+def window_attributes(screen):
+    return [screen.region_attrs(TOP + row, LEFT, 1, COLUMNS) for row in range(ROWS)]
+
+
+def outside_window(screen, before):
+    """The cells outside the window that differ from the screen before."""
+    return [(row, column) for row, column in screen.differences(before)
+            if not (TOP <= row < TOP + ROWS and LEFT <= column < LEFT + COLUMNS)]
+
+
+def shows_window(rows):
+    def shows(screen):
+        return window_rows(screen) == rows
+    shows.__doc__ = f"the window with {rows[5].strip('█ ')!r} in row 5 and {rows[11].strip('█ ')!r} in row 11"
+    return shows
+
+
+# Steps of a pop-up
+
+def pop_up(dosbox, names=SAMPLE_NAMES):
+    """Alt+Ctrl; returns the settled screen with the menu of the names."""
+    dosbox.hold(*POPUP)
+    return settled(dosbox, shows_window(menu_text(names)))
+
+
+def leave(dosbox):
+    """Esc in the menu; returns the settled screen without the window."""
+    dosbox.press("Escape")
+    return settled(dosbox, gone(" Pagedock "))
+
+
+def load(dosbox, letter, expected=shows_window(LOADED_TEXT)):
+    """Chooses a program in the menu; returns the settled screen of the wait for Esc."""
+    dosbox.press(letter)
+    return settled(dosbox, expected)
+
+
+def call(dosbox, hotkey, title):
+    """The loaded program's own hotkey; returns the settled screen with its window."""
+    dosbox.hold(*hotkey)
+    return settled(dosbox, title)
+
+
+def close_own_window(dosbox, title):
+    dosbox.press("Escape")
+    return settled(dosbox, gone(title))
+
+
+def unload(dosbox, names=SAMPLE_NAMES):
+    """Esc in the wait: the program goes and the menu comes back."""
+    dosbox.press("Escape")
+    return settled(dosbox, shows_window(menu_text(names)))
+
+
+def note_lines(screen):
+    return [line.rstrip() for line in screen.region_text(NOTE_TOP, NOTE_LEFT, NOTE_LINES, NOTE_WIDTH)]
+
+
+def window_states_at_reads(drive):
+    """The window rows of each screen READSNAP recorded at a DOS read while the window was up, each run of equal
+    ones once, with the screen of the first of the run."""
+    data = (drive / SNAPSHOT_FILE).read_bytes()
+    screens = [TextScreen(data[offset:offset + DUMP_BYTES]) for offset in range(0, len(data), DUMP_BYTES)]
+    states = []
+    for screen in screens:
+        if screen.find(" Pagedock ") is not None and (not states or window_rows(screen) != states[-1][0]):
+            states.append((window_rows(screen), screen))
+    return states
+
+
+def assert_foreground_whole(dosbox, drive, commands):
+    """Ends FOREGND REGS's wait: it found everything as it left it, and every command returned 0."""
+    codes, result = finish(dosbox, drive)
+    assert result == b"OK\r\n", result.decode("ascii", "replace")
+    assert codes == [(command, 0) for command in commands]
+
+
+# The menu at the DOS prompt
+
+def test_menu_at_the_prompt_lists_every_program_at_its_place_and_esc_gives_the_screen_back(dosbox, drive, tmp_path):
+    copies = ["TSR02.COM", "Clock.Com", "A.COM", "DIALER.COM", "CALC.COM", "X1.COM", "ABCDEFGH.COM", "T9.COM",
+              "TEN.COM", "ELEVEN.COM", "Z12.COM", "ZZ13.COM", "Q14.COM", "LAST15.COM", "P16.COM"]
+    for copy in copies:
+        (drive / copy.upper()).write_bytes((drive / "ASCIITAB.COM").read_bytes())
+    entries = ["C:\\AsciiTab.com", "c:\\notepad.com"] + [f"C:\\{copy}" for copy in copies]
+    names = [entry[3:].lower() for entry in entries]
+    before = boot(dosbox, drive, [install_command(), f"ECHO {AT_PROMPT}"], shows_line(AT_PROMPT), entries)
+
+    menu = pop_up(dosbox, names)
+    dosbox.screenshot(tmp_path / "menu.png")
+    assert window_rows(menu) == menu_text(names), str(menu)
+    assert window_attributes(menu) == menu_attributes(0), str(menu)
+    assert outside_window(menu, before) == [], str(menu)
+
+    dosbox.press("Right")
+    moved = settled(dosbox, lambda screen: window_attributes(screen) == menu_attributes(8))
+    assert window_rows(moved) == menu_text(names), str(moved)
+    assert leave(dosbox) == before
+
+    again = pop_up(dosbox, names)
+    assert window_attributes(again) == menu_attributes(8), f"the selection did not last to the next pop-up:\n{again}"
+    assert leave(dosbox) == before
+
+
+# Under a foreground that checks its memory, 32-bit registers, FS, GS, DF, vectors and PSP afterwards
+
+def test_loaded_programs_run_on_their_hotkeys_and_the_foreground_gets_everything_back(dosbox, drive, tmp_path):
+    """Two pop-ups, one load each. FAKERES, resident after Pagedock, holds INT 2Fh and the paragraphs where the
+    programs load, so the foreground's table and memory differ from the install's. READSNAP shows the window at
+    the reads of each swap-in and swap-back."""
+    commands = ["READSNAP", install_command(), "FAKERES", "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    pop_up(dosbox)
+
+    loaded = load(dosbox, "a")
+    assert window_attributes(loaded) == PLAIN_ATTRIBUTES, str(loaded)
+    assert outside_window(loaded, before) == [], str(loaded)
+    table = call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    dosbox.screenshot(tmp_path / "ascii-table-loaded.png")
+    assert table.find(ASCIITAB_TITLE) == (0, 2), str(table)
+    assert close_own_window(dosbox, ASCIITAB_TITLE) == loaded
+    unload(dosbox)
+    assert leave(dosbox) == before
+    pop_up(dosbox)
+    load(dosbox, "b")
+    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(dosbox, NOTEPAD_TITLE)
+    unload(dosbox)
+    assert leave(dosbox) == before
+
+    assert_foreground_whole(dosbox, drive, commands)
+    swaps = [status_text(" Loading program", MENU_HELP), status_text(" Unloading program", LOADED_HELP)]
+    assert [rows for rows, _ in window_states_at_reads(drive)] == swaps * 2
+
+
+def test_the_same_program_twice_starts_the_second_time_from_its_captured_state(dosbox, drive):
+    commands = [install_command(), "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    pop_up(dosbox)
+
+    load(dosbox, "b")
+    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    dosbox.type_text("first load")
+    close_own_window(dosbox, NOTEPAD_TITLE)
+    kept = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(dosbox, NOTEPAD_TITLE)
+    unload(dosbox)
+    load(dosbox, "b")
+    fresh = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(dosbox, NOTEPAD_TITLE)
+    unload(dosbox)
+    assert leave(dosbox) == before
+
+    assert note_lines(kept) == ["first load", "", "", ""], str(kept)
+    assert note_lines(fresh) == ["", "", "", ""], str(fresh)
+    assert_foreground_whole(dosbox, drive, commands)
+
+
+def test_one_program_then_another_in_one_pop_up_each_alone_in_memory(dosbox, drive, tmp_path):
+    commands = [install_command(), "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    pop_up(dosbox)
+
+    loaded = load(dosbox, "a")
+    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(dosbox, ASCIITAB_TITLE)
+    dosbox.hold(*NOTEPAD_HOTKEY)
+    assert dosbox.read_screen() == loaded, "the note pad answered while the ASCII table was loaded"
+    unload(dosbox)
+    loaded = load(dosbox, "b")
+    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    dosbox.screenshot(tmp_path / "note-pad-loaded.png")
+    close_own_window(dosbox, NOTEPAD_TITLE)
+    dosbox.hold(*ASCIITAB_HOTKEY)
+    assert dosbox.read_screen() == loaded, "the ASCII table answered while the note pad was loaded"
+    unload(dosbox)
+    assert leave(dosbox) == before
+
+    assert_foreground_whole(dosbox, drive, commands)
+
+
+def test_with_r_the_foreground_screen_shows_while_the_program_is_loaded(dosbox, drive):
+    commands = ["READSNAP", install_command(" /r"), "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    pop_up(dosbox)
+
+    assert load(dosbox, "b", gone(" Pagedock ")) == before
+    note = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    assert note.find(" Pagedock ") is None, str(note)
+    assert close_own_window(dosbox, NOTEPAD_TITLE) == before
+    unload(dosbox)
+    assert leave(dosbox) == before
+
+    assert_foreground_whole(dosbox, drive, commands)
+    (swap_in, _), (swap_back, back_screen) = window_states_at_reads(drive)
+    assert swap_in == status_text(" Loading program", MENU_HELP)
+    assert swap_back == status_text(" Unloading program", MENU_HELP)
+    assert outside_window(back_screen, before) == [], str(back_screen)
+
+
+def test_ctrl_c_ctrl_break_and_alt_ctrl_while_a_program_is_loaded_change_nothing(dosbox, drive):
+    """Ctrl-C and Ctrl-Break reach the wait for Esc and are dropped, and Pagedock's own hotkey starts no second
+    pop-up. (DOSBox's function 08h hands Ctrl-C back as 03h and never calls INT 23h; under MS-DOS the same steps
+    also show that the break is ignored.)"""
+    commands = [install_command(), "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    pop_up(dosbox)
+
+    loaded = load(dosbox, "a")
+    dosbox.press("ctrl+c", "ctrl+Pause", "ctrl+c")
+    dosbox.hold(*POPUP)
+    assert dosbox.read_screen() == loaded
+    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(dosbox, ASCIITAB_TITLE)
+    unload(dosbox)
+    assert leave(dosbox) == before
+
+    assert_foreground_whole(dosbox, drive, commands)
+
+
+# The deferred pop-up: INDOSSHM makes a program waiting in DOS console input look busy in DOS, as MS-DOS does
+
+def test_a_line_being_typed_is_dropped_and_read_anew_after_the_pop_up(dosbox, drive):
+    boot(dosbox, drive, ["INDOSSHM", install_command(), "FOREGND LINE"], "FOREGND line")
+    dosbox.type_text("abc")
+    typed = settled(dosbox, shows_line("abc"))
+
+    asked = time.monotonic()
+    pop_up(dosbox)
+    assert leave(dosbox) == typed
+    outlast_the_request(asked)
+    dosbox.type_text("xyz")
+
+    codes, result = finish(dosbox, drive, key="Return")
+    assert result == b"xyz\r\n"
+    assert codes == [("INDOSSHM", 0), (install_command(), 0), ("FOREGND LINE", 0)]
+
+
+def test_a_character_read_gets_the_next_real_key_not_the_added_enter(dosbox, drive):
+    waiting = boot(dosbox, drive, ["INDOSSHM", install_command(), "FOREGND CHAR"], "FOREGND char")
+
+    asked = time.monotonic()
+    pop_up(dosbox)
+    assert leave(dosbox) == waiting
+    outlast_the_request(asked)
+
+    codes, result = finish(dosbox, drive, key="k")
+    assert result == b"6B\r\n"
+    assert codes == [("INDOSSHM", 0), (install_command(), 0), ("FOREGND CHAR", 0)]
+
+
+def test_the_pop_up_comes_at_the_prompt_with_the_shim_loaded_and_the_prompt_goes_on(dosbox, drive):
+    before = boot(dosbox, drive, ["INDOSSHM", install_command(), f"ECHO {AT_PROMPT}"], shows_line(AT_PROMPT))
+
+    pop_up(dosbox)
+    assert leave(dosbox) == before
+    dosbox.type_text("ECHO the prompt goes on")
+    dosbox.press("Return")
+
+    settled(dosbox, shows_line("the prompt goes on"))
+
+
+# Over a graphics screen
+
+def plane_pattern(plane):
+    """What GFXWAIT draws into plane 0 to 3."""
+    return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(GFX_PLANE_BYTES))
+
+
+def first_difference(left, right):
+    return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
+
+
+def read_gfx_result(dosbox):
+    """The video mode, the key and the four planes, once GFXWAIT has written C:\\GFXWAIT.RES completely."""
+    path = dosbox.wait_for_file("GFXWAIT.RES")
+    deadline = time.monotonic() + 10
+    while path.stat().st_size < GFX_RESULT_BYTES:
+        assert time.monotonic() < deadline, f"C:\\GFXWAIT.RES stayed at {path.stat().st_size} bytes"
+        time.sleep(0.05)
+    data = path.read_bytes()
+    planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
+    return data[0], int.from_bytes(data[1:3], "little"), planes
+
+
+def test_over_mode_12h_the_window_is_text_and_the_graphics_screen_comes_back(dosbox, drive, tmp_path):
+    if not (drive / "GFXWAIT.COM").exists():
+        pytest.fail("GFXWAIT.COM is not in the build: build tests/dos/popup first", pytrace=False)
+    write_list(drive, SAMPLE_ENTRIES)
+    dosbox.start([install_command(), "GFXWAIT"], capture=False, exit_when_done=False)
+    dosbox.wait_for_file("GFXWAIT.RDY")
+    dosbox.screenshot(tmp_path / "graphics-before.png")
+
+    menu = pop_up(dosbox)
+    dosbox.screenshot(tmp_path / "menu-over-graphics.png")
+    assert window_attributes(menu) == menu_attributes(0), str(menu)
+    load(dosbox, "a")
+    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(dosbox, ASCIITAB_TITLE)
+    unload(dosbox)
+    leave(dosbox)
+    dosbox.screenshot(tmp_path / "graphics-after.png")
+    dosbox.press("g")
+
+    mode, key, planes = read_gfx_result(dosbox)
+    assert (mode, key) == (GFX_MODE, G_KEY), f"GFXWAIT found mode {mode:02X}h and key {key:04X}h"
+    for plane in range(4):
+        assert first_difference(planes[plane], plane_pattern(plane)) is None, \
+            f"plane {plane} differs from byte {first_difference(planes[plane], plane_pattern(plane))} on"
+    assert [(result.command, result.code) for result in dosbox.wait()] == [(install_command(), 0), ("GFXWAIT", 0)]
+
+
+# Without the paging file
+
+def test_without_the_paging_file_the_hotkey_does_nothing_and_the_foreground_goes_on(dosbox, drive):
+    commands = [install_command(), f"DEL C:\\{PAGING_FILE}", "FOREGND REGS"]
+    before = boot(dosbox, drive, commands, "FOREGND waiting")
+    assert not (drive / PAGING_FILE).exists()
+
+    dosbox.hold(*POPUP)
+    deadline = time.monotonic() + NO_WINDOW_SECONDS
+    while time.monotonic() < deadline:
+        screen = dosbox.read_screen()
+        assert screen == before, f"the screen changed:\n{screen}"
+
+    assert_foreground_whole(dosbox, drive, commands)
+    dosbox.type_text("ECHO the foreground goes on")
+    dosbox.press("Return")
+    settled(dosbox, shows_line("the foreground goes on"))
