@@ -73,13 +73,21 @@ def test_dos_own_programs_are_captured_and_the_prompt_pops_up_and_comes_back(msd
     assert after.differences(before) == []
 
 
-def test_the_interrupted_program_finds_memory_registers_vectors_and_psp_unchanged(msdos, msdos_drive):
+@pytest.mark.parametrize("break_keys", [
+    pytest.param((), id="plain"),
+    pytest.param((("Control_L", "c"), ("Control_L", "Pause")), id="ctrl-c-and-ctrl-break-during-the-wait"),
+])
+def test_the_interrupted_program_finds_memory_registers_vectors_and_psp_unchanged(msdos, msdos_drive, break_keys):
     write_list(msdos_drive)
     msdos.start([INSTALL, "FOREGND REGS"], capture=False, exit_when_done=True)
     msdos.wait_for_screen("FOREGND waiting")
 
     open_menu(msdos)
     msdos.press("a")
+    msdos.wait_for_screen(" Program loaded")
+    # MS-DOS calls INT 23h from the wait's console input on Ctrl-C: it must end no program.
+    for keys in break_keys:
+        msdos.hold(*keys)
     msdos.wait_for_screen(" Program loaded")
     msdos.hold("Control_L", "Shift_L", "a")
     msdos.wait_for_screen(" ASCII table ")
