@@ -50,13 +50,13 @@ struct Machine {
     uint8_t SequencerIndex = 0;      // port 3C4h
     uint8_t MapMask = 0x0F;          // Sequencer register 2
     bool InterruptsEnabled = true;
-    std::vector<Call> Calls;               // every service performed, in order
-    std::string StandardOutput;            // bytes written to handle 1
-    std::string HostDirectory;             // one folder per drive letter below it: <dir>/c/...
-    std::set<std::string> ReadOnlyFiles;   // DOS paths, lower case, that cannot be opened for writing
-    std::map<uint16_t, OpenFile> Files;    // open handles
-    int64_t DiskFree = -1;                 // bytes that writes may still add to the disk; -1: no limit
-    uint32_t UnreadableFrom = 0;           // a read that starts at a file position in [From, To) fails
+    std::vector<Call> Calls;              // every service performed, in order
+    std::string StandardOutput;           // bytes written to handle 1
+    std::string HostDirectory;            // one folder per drive letter below it: <dir>/c/...
+    std::set<std::string> ReadOnlyFiles;  // DOS paths, lower case, that cannot be opened for writing
+    std::map<uint16_t, OpenFile> Files;   // open handles
+    int64_t DiskFree = -1;                // bytes that writes may still add to the disk; -1: no limit
+    uint32_t UnreadableFrom = 0;          // a read that starts at a file position in [From, To) fails
     uint32_t UnreadableTo = 0;
     uint8_t CurrentDrive = 2;              // 0 = A
     bool InstalledCopy = false;            // a resident copy answers the installed check
