@@ -14,6 +14,6 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== host unit tests"
 (cd "$PAGEDOCK_BUILD" && ctest --output-on-failure -j"$(nproc)")
 
-echo "== end-to-end tests in DOSBox"
+echo "== end-to-end tests (DOSBox, and MS-DOS 4.00 in QEMU where its image is present)"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 /usr/bin/python3 -m pytest -q -n "$jobs" "$root/tests/e2e"

@@ -190,6 +190,10 @@ struct FailureCase {
     std::vector<std::string> Lines;
 };
 
+void PrintTo(const FailureCase& failureCase, std::ostream* out) {
+    *out << failureCase.Name;
+}
+
 class InstallFailureTest : public InstallTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InstallFailureTest, PrintsRemovesTheHooksAndEndsWithOne) {

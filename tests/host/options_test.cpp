@@ -17,6 +17,13 @@ struct ParseCase {
     int16_t Expected;
 };
 
+void PrintTo(const ParseCase& parseCase, std::ostream* out) {
+    *out << "words:";
+    for (const std::string& word : parseCase.Words) {
+        *out << " " << word;
+    }
+}
+
 class ParseResultTest : public SimTest, public ::testing::WithParamInterface<ParseCase> {};
 
 TEST_P(ParseResultTest, GivesResult) {

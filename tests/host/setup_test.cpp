@@ -15,6 +15,10 @@ struct PathCase {
     const char* Expected;        // null: does not fit
 };
 
+void PrintTo(const PathCase& pathCase, std::ostream* out) {
+    *out << "/d value " << (pathCase.DirectoryValue ? "\"" + std::string(pathCase.DirectoryValue) + "\"" : "absent");
+}
+
 class PagingFilePathTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PagingFilePathTest, Builds) {
@@ -98,6 +102,14 @@ struct ErrorCase {
     uint8_t ReturnCode;
     std::vector<std::string> Lines;
 };
+
+void PrintTo(const ErrorCase& errorCase, std::ostream* out) {
+    *out << "words:";
+    for (const std::string& word : errorCase.Words) {
+        *out << " " << word;
+    }
+    *out << (errorCase.Installed ? " (a copy resident)" : "");
+}
 
 class SetUpErrorTest : public SetUpTest, public ::testing::WithParamInterface<ErrorCase> {};
 
