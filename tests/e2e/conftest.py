@@ -1,4 +1,4 @@
-"""conftest.py — fixtures of the DOSBox end-to-end tests: a fresh C: drive folder holding the built DOS programs, and a session on it."""
+"""conftest.py — for the end-to-end tests: a fresh C: drive folder holding the built DOS programs, a DOSBox session on it, and the checks the DOSBox and MS-DOS tests share."""
 
 import os
 import shutil
@@ -10,7 +10,7 @@ import pytest
 REPOSITORY = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
 
-from harness import DosBoxSession  # noqa: E402
+from harness import DosBoxSession, HarnessError  # noqa: E402
 
 BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
 HOST_TOOLS = ("dosbox", "Xvfb", "xdotool", "xwd", "convert")
@@ -27,15 +27,25 @@ def fill_drive(drive):
     missing = [tool for tool in HOST_TOOLS if shutil.which(tool) is None]
     _require(not missing, f"the end-to-end tests need {', '.join(missing)} on PATH "
                           f"(apt-get install dosbox xvfb xdotool x11-apps imagemagick)")
-    dos = BUILD / "dos"
-    for needed in (dos / "PAGEDOCK.COM", dos / "testtools" / "SCRDUMP.COM"):
+    require_built("PAGEDOCK.COM", "testtools/SCRDUMP.COM")
+    drive.mkdir(parents=True, exist_ok=True)
+    copy_programs(drive)
+    return drive
+
+
+def require_built(*programs):
+    """Fails the test unless each of the programs (paths below build/dos) has been built."""
+    for program in programs:
+        needed = BUILD / "dos" / program
         _require(needed.exists(), f"{needed} is missing: build first (cmake -S {REPOSITORY} -B {BUILD} && "
                                   f"cmake --build {BUILD}), or point PAGEDOCK_BUILD at the build folder")
-    drive.mkdir(parents=True, exist_ok=True)
+
+
+def copy_programs(drive):
+    """Copies PAGEDOCK.COM, the test tools and the samples of the build flat into the folder drive."""
     for folder in PROGRAM_FOLDERS:
-        for program in sorted((dos / folder).glob("*.COM")):
+        for program in sorted((BUILD / "dos" / folder).glob("*.COM")):
             shutil.copy2(program, drive / program.name)
-    return drive
 
 
 @pytest.fixture
@@ -49,3 +59,52 @@ def dosbox(drive, tmp_path):
     """A DOSBox session on the drive; failure screenshots and logs land in the test's temporary folder."""
     with DosBoxSession(drive, artifacts_dir=tmp_path) as session:
         yield session
+
+
+def check_text_typed_at_the_prompt_is_echoed(session, typed):
+    """Types the command line typed at the prompt of a session left there, checks that each key but Space
+    changed one cell after the prompt, and that Return runs it (typed is an echo command)."""
+    prompt = "C:\\>"
+    session.start([], capture=False, exit_when_done=False)
+    session.wait()
+    before = session.wait_for_screen(prompt)
+    row, column = before.find(prompt)
+
+    session.type_text(typed)
+    typed_screen = session.wait_for_screen(prompt + typed)
+    session.press("Return")
+    session.wait_for_screen(lambda screen: screen.line(row + 1).rstrip() == typed[len("echo "):])
+
+    start = column + len(prompt)
+    assert typed_screen.differences(before) == [(row, start + index) for index, key in enumerate(typed) if key != " "]
+
+
+def check_a_wait_that_times_out_reports_the_screen(session):
+    """Lets wait() time out while KEYWAIT waits for a key and checks that the failure quotes the screen and
+    stops the emulator; the failure screenshot is the caller's to check."""
+    session.start(["KEYWAIT C"], capture=False)
+    session.wait_for_screen("KEYWAIT in DOS 08h")
+
+    with pytest.raises(HarnessError) as failure:
+        session.wait(timeout_seconds=1)
+
+    message = str(failure.value)
+    assert "did not finish within 1 s" in message
+    assert "KEYWAIT in DOS 08h" in message
+    assert not session.running()
+
+
+def processes_mentioning(text):
+    """The ids of the processes whose command line holds text."""
+    found = []
+    for cmdline in Path("/proc").glob("[0-9]*/cmdline"):
+        try:
+            if text.encode() in cmdline.read_bytes():
+                found.append(cmdline.parent.name)
+        except OSError:
+            pass
+    return found
+
+
+class RaisedInTheBody(Exception):
+    """What a test raises inside a with-block to see what leaving it on an exception cleans up."""

@@ -5,7 +5,9 @@ from pathlib import Path
 
 import pytest
 
-from harness import DosBoxSession, HarnessError
+from conftest import (RaisedInTheBody, check_a_wait_that_times_out_reports_the_screen,
+                      check_text_typed_at_the_prompt_is_echoed, processes_mentioning)
+from harness import DosBoxSession
 
 NORMAL_ATTRIBUTE = 0x07
 F11_MAKE_AND_BREAK = b"\x57\xd7"
@@ -45,19 +47,7 @@ def test_echoed_text_is_read_back_at_its_row_in_normal_attribute(dosbox, tmp_pat
 
 
 def test_text_typed_at_the_prompt_is_echoed_by_dos(dosbox):
-    typed = "echo Typed: AbC xyz 0123456789 -=[];',./\\ !@#$^&*()_+{}:\"~?"
-    dosbox.start([], capture=False, exit_when_done=False)
-    dosbox.wait()
-    before = dosbox.wait_for_screen("C:\\>")
-    row, column = before.find("C:\\>")
-
-    dosbox.type_text(typed)
-    typed_screen = dosbox.wait_for_screen("C:\\>" + typed)
-    dosbox.press("Return")
-    dosbox.wait_for_screen(lambda screen: screen.line(row + 1).rstrip() == typed[len("echo "):])
-
-    start = column + len("C:\\>")
-    assert typed_screen.differences(before) == [(row, start + index) for index, key in enumerate(typed) if key != " "]
+    check_text_typed_at_the_prompt_is_echoed(dosbox, "echo Typed: AbC xyz 0123456789 -=[];',./\\ !@#$^&*()_+{}:\"~?")
 
 
 def test_alt_and_ctrl_held_together_reach_port_60h_as_their_scan_codes(dosbox, drive):
@@ -91,41 +81,18 @@ def test_screen_is_read_while_a_program_waits_for_a_key_and_the_dump_key_reaches
 
 
 def test_a_wait_that_times_out_reports_the_screen_and_leaves_a_screenshot(dosbox, tmp_path):
-    dosbox.start(["KEYWAIT C"], capture=False)
-    dosbox.wait_for_screen("KEYWAIT in DOS 08h")
+    check_a_wait_that_times_out_reports_the_screen(dosbox)
 
-    with pytest.raises(HarnessError) as failure:
-        dosbox.wait(timeout_seconds=1)
-
-    message = str(failure.value)
-    assert "did not finish within 1 s" in message
-    assert "KEYWAIT in DOS 08h" in message
     assert (tmp_path / "failure-1.png").stat().st_size > 0
-    assert not dosbox.running()
-
-
-def _processes_mentioning(text):
-    found = []
-    for cmdline in Path("/proc").glob("[0-9]*/cmdline"):
-        try:
-            if text.encode() in cmdline.read_bytes():
-                found.append(cmdline.parent.name)
-        except OSError:
-            pass
-    return found
-
-
-class _TestBodyFailed(Exception):
-    pass
 
 
 def test_leaving_the_session_on_an_exception_stops_dosbox_and_xvfb(drive, tmp_path):
-    with pytest.raises(_TestBodyFailed):
+    with pytest.raises(RaisedInTheBody):
         with DosBoxSession(drive, artifacts_dir=tmp_path) as session:
             session.start(["KEYWAIT C"], capture=False)
             display, log_dir = session.display, session.log_dir
-            assert _processes_mentioning(str(log_dir)) != []
-            raise _TestBodyFailed()
+            assert processes_mentioning(str(log_dir)) != []
+            raise RaisedInTheBody()
 
-    assert _processes_mentioning(str(log_dir)) == []
+    assert processes_mentioning(str(log_dir)) == []
     assert not Path(f"/tmp/.X11-unix/X{display[1:]}").exists()

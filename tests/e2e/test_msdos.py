@@ -1,14 +1,13 @@
 """test_msdos.py — PAGEDOCK.COM and the QEMU session on a real MS-DOS 4.00 kernel: command lines as in DOSBox, return codes, typed text, held Alt+Ctrl, files and clean-up."""
 
-import shutil
 import struct
 import sys
 from pathlib import Path
 
 import pytest
 
-from conftest import BUILD, PROGRAM_FOLDERS, REPOSITORY
-from harness import HarnessError
+from conftest import (REPOSITORY, RaisedInTheBody, check_a_wait_that_times_out_reports_the_screen,
+                      check_text_typed_at_the_prompt_is_echoed, copy_programs, processes_mentioning, require_built)
 from test_command_line import CASES, PROGRAM_LIST
 
 sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
@@ -18,7 +17,6 @@ from session import DEFAULT_IMAGE, MsDosSession, missing_programs_problem  # noq
 pytestmark = pytest.mark.skipif(not DEFAULT_IMAGE.exists(),
                                 reason=f"{DEFAULT_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
 
-PROMPT = "C:\\>"
 VGA_TEXT_PIXELS = (720, 400)
 
 
@@ -28,15 +26,10 @@ def msdos_drive(tmp_path):
     problem = missing_programs_problem()
     if problem:
         pytest.fail(problem, pytrace=False)
-    dos = BUILD / "dos"
-    if not (dos / "PAGEDOCK.COM").exists():
-        pytest.fail(f"{dos / 'PAGEDOCK.COM'} is missing: build first (cmake -S {REPOSITORY} -B {BUILD} && "
-                    f"cmake --build {BUILD}), or point PAGEDOCK_BUILD at the build folder", pytrace=False)
+    require_built("PAGEDOCK.COM")
     drive = tmp_path / "c"
     drive.mkdir()
-    for folder in PROGRAM_FOLDERS:
-        for program in sorted((dos / folder).glob("*.COM")):
-            shutil.copy2(program, drive / program.name)
+    copy_programs(drive)
     return drive
 
 
@@ -74,19 +67,7 @@ def test_return_codes_are_recorded_exactly_by_the_errorlevel_tests_of_command_co
 
 
 def test_text_typed_at_the_prompt_is_echoed_by_dos(msdos):
-    typed = "echo Typed: AbC xyz 0123456789 -=[];',./\\ `~!@#$%^&*()_+{}:\"?"
-    msdos.start([], capture=False, exit_when_done=False)
-    msdos.wait()
-    before = msdos.wait_for_screen(PROMPT)
-    row, column = before.find(PROMPT)
-
-    msdos.type_text(typed)
-    typed_screen = msdos.wait_for_screen(PROMPT + typed)
-    msdos.press("Return")
-    msdos.wait_for_screen(lambda screen: screen.line(row + 1).rstrip() == typed[len("echo "):])
-
-    start = column + len(PROMPT)
-    assert typed_screen.differences(before) == [(row, start + index) for index, key in enumerate(typed) if key != " "]
+    check_text_typed_at_the_prompt_is_echoed(msdos, "echo Typed: AbC xyz 0123456789 -=[];',./\\ `~!@#$%^&*()_+{}:\"?")
 
 
 def test_alt_and_ctrl_held_together_reach_port_60h_as_their_scan_codes(msdos):
@@ -118,42 +99,19 @@ def test_files_the_guest_writes_and_deletes_show_in_the_drive_folder_when_the_ba
 
 
 def test_a_wait_that_times_out_reports_the_screen_and_leaves_a_screenshot(msdos, tmp_path):
-    msdos.start(["KEYWAIT C"], capture=False)
-    msdos.wait_for_screen("KEYWAIT in DOS 08h")
+    check_a_wait_that_times_out_reports_the_screen(msdos)
 
-    with pytest.raises(HarnessError) as failure:
-        msdos.wait(timeout_seconds=1)
-
-    message = str(failure.value)
-    assert "did not finish within 1 s" in message
-    assert "KEYWAIT in DOS 08h" in message
     assert png_size(tmp_path / "failure-1.png") == VGA_TEXT_PIXELS
-    assert not msdos.running()
-
-
-def _processes_mentioning(text):
-    found = []
-    for cmdline in Path("/proc").glob("[0-9]*/cmdline"):
-        try:
-            if text.encode() in cmdline.read_bytes():
-                found.append(cmdline.parent.name)
-        except OSError:
-            pass
-    return found
-
-
-class _TestBodyFailed(Exception):
-    pass
 
 
 def test_leaving_the_session_on_an_exception_stops_qemu_and_removes_its_socket_and_floppies(msdos_drive, tmp_path):
-    with pytest.raises(_TestBodyFailed):
+    with pytest.raises(RaisedInTheBody):
         with MsDosSession(msdos_drive, artifacts_dir=tmp_path) as session:
             session.start(["KEYWAIT C"], capture=False)
             runtime = session.runtime_dir
-            assert _processes_mentioning(str(runtime)) != []
+            assert processes_mentioning(str(runtime)) != []
             assert [path for path in runtime.iterdir() if path.is_socket()] != []
-            raise _TestBodyFailed()
+            raise RaisedInTheBody()
 
-    assert _processes_mentioning(str(runtime)) == []
+    assert processes_mentioning(str(runtime)) == []
     assert not runtime.exists()

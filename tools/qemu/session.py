@@ -5,8 +5,6 @@ As a command line:
     session.py screen --dir D [--png P] -- "CMD" ...        the text screen at the prompt after the commands
 """
 
-import argparse
-import itertools
 import os
 import shutil
 import sys
@@ -18,10 +16,11 @@ sys.path.append(str(Path(__file__).resolve().parents[1] / "dosbox"))
 
 import child_process  # noqa: E402
 import dos_batch  # noqa: E402
+import session_command_line  # noqa: E402
 from autoexec import CONFIG_SYS, autoexec_bat  # noqa: E402
+from dos_session import DosSession, HarnessError  # noqa: E402
 from dos_tools import build_dos_tools  # noqa: E402
 from floppies import copy_back, make_boot_floppy, make_drive_floppy  # noqa: E402
-from harness import HarnessError  # noqa: E402
 from host_command import HostCommandError  # noqa: E402
 from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
 from qmp_connection import QmpConnection, QmpError  # noqa: E402
@@ -50,7 +49,7 @@ def missing_programs_problem():
             f"(apt-get install qemu-system-x86 mtools gcc binutils)")
 
 
-class MsDosSession:
+class MsDosSession(DosSession):
     """MS-DOS 4.00 booted in QEMU from a private copy of its floppy, with the host folder drive_dir as drive C:.
 
     Each start() copies the drive folder onto a fresh floppy B:, which the autoexec makes drive C: with
@@ -61,23 +60,16 @@ class MsDosSession:
     QEMU, also after an exception, and removes its sockets and floppies; failure screenshots and the
     QEMU logs go to artifacts_dir (by default the folder that holds drive_dir)."""
 
+    _screen_poll_seconds = POLL_SECONDS
+
     def __init__(self, drive_dir, *, image=DEFAULT_IMAGE, timeout_seconds=DEFAULT_TIMEOUT_SECONDS,
                  artifacts_dir=None):
-        self.drive = Path(drive_dir).resolve()
+        super().__init__(drive_dir, timeout_seconds, artifacts_dir)
         self.image = Path(image)
-        self.timeout_seconds = timeout_seconds
-        self.artifacts = Path(artifacts_dir).resolve() if artifacts_dir else self.drive.parent
-        self._private = None
         self._runtime = None
         self._tools = []
-        self._qemu = None
-        self._qemu_log = None
-        self._qemu_log_path = None
         self._monitor = None
-        self._batch = None
         self._batch_over_copied = False
-        self._run_numbers = itertools.count(1)
-        self._failure_numbers = itertools.count(1)
 
     def __enter__(self):
         problem = missing_programs_problem()
@@ -87,8 +79,7 @@ class MsDosSession:
             raise HarnessError(f"{self.image}, the MS-DOS 4.00 boot floppy, is missing")
         if not self.drive.is_dir():
             raise HarnessError(f"the drive folder {self.drive} does not exist")
-        self.artifacts.mkdir(parents=True, exist_ok=True)
-        self._private = Path(tempfile.mkdtemp(prefix="msdos-session-", dir=self.artifacts))
+        self._make_log_dir("msdos-session-")
         self._runtime = Path(tempfile.mkdtemp(prefix="msdos-"))
         try:
             self._tools = build_dos_tools(self._runtime)
@@ -102,11 +93,6 @@ class MsDosSession:
             self.stop()
         finally:
             self._remove_runtime()
-
-    @property
-    def log_dir(self):
-        """The session's own folder: the QEMU log of each run."""
-        return self._private
 
     @property
     def runtime_dir(self):
@@ -125,12 +111,7 @@ class MsDosSession:
         With capture set, each command's standard output goes to a file, else to the screen. With
         exit_when_done cleared, QEMU stays at the DOS prompt after the batch, until stop(); what the
         guest writes after the batch does not reach the drive folder."""
-        self.stop()
-        commands = list(commands)
-        for leftover in dos_batch.leftover_files(self.drive):
-            leftover.unlink(missing_ok=True)
-        (self.drive / dos_batch.BATCH_FILE).write_bytes(dos_batch.batch_text(commands, capture).encode("cp437"))
-        run = next(self._run_numbers)
+        commands, run = self._begin_batch(commands, capture)
         boot_files = self._runtime / "boot"
         boot_files.mkdir(exist_ok=True)
         (boot_files / "CONFIG.SYS").write_bytes(CONFIG_SYS.encode("ascii"))
@@ -142,11 +123,9 @@ class MsDosSession:
             raise HarnessError(str(error)) from error
         monitor_socket = self._runtime / "qmp.sock"
         monitor_socket.unlink(missing_ok=True)
-        self._qemu_log_path = self._private / f"qemu-{run}.log"
-        self._qemu_log = open(self._qemu_log_path, "wb")
-        self._batch = (commands, capture, exit_when_done)
         self._batch_over_copied = False
-        self._qemu = child_process.start(self._qemu_command(monitor_socket), env=os.environ.copy(), log=self._qemu_log)
+        self._launch(self._qemu_command(monitor_socket), os.environ.copy(), f"qemu-{run}.log",
+                     (commands, capture, exit_when_done))
         try:
             self._monitor = QmpConnection.connect(monitor_socket, MONITOR_TIMEOUT_SECONDS, self.running)
         except QmpError as error:
@@ -169,39 +148,23 @@ class MsDosSession:
 
     def wait(self, timeout_seconds=None):
         """Waits until the batch is over and its floppy copied back, and returns its CommandResults."""
-        if self._batch is None:
-            raise HarnessError("wait() needs a batch: call start() first")
-        commands, capture, _ = self._batch
+        self._started_batch("wait()")
         self._wait_for_batch_end(timeout_seconds or self.timeout_seconds, "the batch did not finish")
-        try:
-            return dos_batch.read_results(self.drive, commands, capture)
-        except ValueError as error:
-            self._fail(str(error), read_screen=False)
-
-    def run(self, commands, *, capture=True, timeout_seconds=None):
-        """Runs the command lines in one boot of MS-DOS and returns a CommandResult for each."""
-        self.start(commands, capture=capture)
-        return self.wait(timeout_seconds)
-
-    def running(self):
-        return self._qemu is not None and self._qemu.poll() is None
+        return self._results(read_screen=False)
 
     def stop(self):
         """Ends QEMU, if it runs."""
         if self._monitor is not None:
             self._monitor.close()
             self._monitor = None
-        child_process.stop(self._qemu)
-        self._qemu = None
-        if self._qemu_log is not None:
-            self._qemu_log.close()
-            self._qemu_log = None
+        child_process.stop(self._process)
+        self._process = None
+        self._close_log()
 
     def wait_for_file(self, name, timeout_seconds=None):
         """Waits until the batch is over and returns the path of the file name (in C:\\), which must be there.
         Files reach the host only then, so one that a program writes while the batch runs shows up at its end."""
-        if self._batch is None:
-            raise HarnessError("wait_for_file() needs a batch: call start() first")
+        self._started_batch("wait_for_file()")
         self._wait_for_batch_end(timeout_seconds or self.timeout_seconds, f"C:\\{name} did not appear")
         path = self.drive / name
         if not path.exists():
@@ -223,14 +186,14 @@ class MsDosSession:
         if exit_when_done:
             if self.running():
                 return False
-            if self._qemu is None or self._qemu.returncode != QEMUEXIT_STATUS:
-                status = "stopped" if self._qemu is None else f"with exit status {self._qemu.returncode}"
+            if self._process is None or self._process.returncode != QEMUEXIT_STATUS:
+                status = "stopped" if self._process is None else f"with exit status {self._process.returncode}"
                 self._fail(f"QEMU ended {status} before the batch was done, not through QEMUEXIT "
                            f"(did the guest reset, or hang and get stopped?)", read_screen=False)
             floppy = self._drive_floppy
         else:
             if not self.running():
-                status = "was stopped" if self._qemu is None else f"ended with exit status {self._qemu.returncode}"
+                status = "was stopped" if self._process is None else f"ended with exit status {self._process.returncode}"
                 self._fail(f"QEMU {status} before the batch was done", read_screen=False)
             if not self._sync_marker_set():
                 return False
@@ -306,31 +269,20 @@ class MsDosSession:
         if not self.running():
             raise HarnessError("cannot read the screen: QEMU is not running")
         try:
-            return self._screen()
-        except QmpError as error:
+            return self._dump_screen()
+        except HarnessError as error:
             self._fail(f"the screen could not be read: {error}", read_screen=False)
 
-    def _screen(self):
-        dump = self._runtime / "screen.bin"
-        self._monitor.execute("pmemsave", val=SCREEN_ADDRESS, size=DUMP_BYTES, filename=str(dump))
-        return TextScreen(dump.read_bytes())
+    def _can_read_screen(self):
+        return self._monitor is not None
 
-    def wait_for_screen(self, expected, timeout_seconds=None):
-        """Reads the screen until it shows what is expected and returns that screen: expected is a text
-        that must appear within one row, or a function that takes a TextScreen and says whether it will do."""
-        if callable(expected):
-            shows, wanted = expected, getattr(expected, "__doc__", None) or "the expected screen"
-        else:
-            shows, wanted = (lambda screen: screen.find(expected) is not None), repr(expected)
-        timeout = timeout_seconds or self.timeout_seconds
-        deadline = time.monotonic() + timeout
-        while True:
-            screen = self.read_screen()
-            if shows(screen):
-                return screen
-            if time.monotonic() > deadline:
-                self._fail(f"{wanted} did not appear on the screen within {timeout:.0f} s")
-            time.sleep(POLL_SECONDS)
+    def _dump_screen(self):
+        dump = self._runtime / "screen.bin"
+        try:
+            self._monitor.execute("pmemsave", val=SCREEN_ADDRESS, size=DUMP_BYTES, filename=str(dump))
+        except QmpError as error:
+            raise HarnessError(str(error)) from error
+        return TextScreen(dump.read_bytes())
 
     def screenshot(self, png_path):
         """Saves what QEMU's VGA shows as a PNG image."""
@@ -341,69 +293,23 @@ class MsDosSession:
         except QmpError as error:
             raise HarnessError(f"no screenshot: {error}") from error
 
-    # Failures
-
-    def _fail(self, message, read_screen=True):
-        """Raises HarnessError with the message, the text screen (while QEMU still runs), a screenshot
-        and the end of the QEMU log; QEMU is stopped first, so nothing waits on it any more."""
-        details = [message]
-        if read_screen and self.running() and self._monitor is not None:
-            try:
-                details.append(f"the screen showed:\n{self._screen()}")
-            except QmpError as error:
-                details.append(f"the screen could not be read: {error}")
-        if self.running() and self._monitor is not None:
-            png = self.artifacts / f"failure-{next(self._failure_numbers)}.png"
-            try:
-                self.screenshot(png)
-                details.append(f"screenshot: {png}")
-            except HarnessError as error:
-                details.append(str(error))
-        self.stop()
-        if self._qemu_log_path is not None and self._qemu_log_path.exists():
-            log_tail = self._qemu_log_path.read_bytes()[-1500:].decode(errors="replace")
-            details.append(f"end of {self._qemu_log_path}:\n{log_tail}")
-        raise HarnessError("\n".join(details))
-
-
-def _print_results(results):
-    for result in results:
-        print(f"> {result.command}")
-        if result.raw_output is not None:
-            sys.stdout.write(result.output.replace("\r\n", "\n"))
-        print(f"return code {result.code}")
+    def _can_take_screenshot(self):
+        return self._monitor is not None
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description="Run DOS command lines on MS-DOS 4.00 in QEMU.")
-    actions = parser.add_subparsers(dest="action", required=True)
-    run = actions.add_parser("run", help="run the commands, print each one's output and return code")
-    run.add_argument("--no-capture", action="store_true", help="leave the output on the DOS screen")
-    screen = actions.add_parser("screen", help="run the commands, then print the text screen at the prompt")
-    screen.add_argument("--png", help="also save a screenshot here")
-    for action in (run, screen):
-        action.add_argument("--dir", required=True, help="host folder that becomes drive C:")
-        action.add_argument("--image", default=DEFAULT_IMAGE, help="the MS-DOS boot floppy (only read)")
-        action.add_argument("--timeout", type=float, default=DEFAULT_TIMEOUT_SECONDS)
-        action.add_argument("commands", nargs="+", help="DOS command lines, after --")
-    options = parser.parse_args(argv)
-    artifacts = tempfile.mkdtemp(prefix="msdos-session-")
-    try:
-        with MsDosSession(options.dir, image=options.image, timeout_seconds=options.timeout,
-                          artifacts_dir=artifacts) as session:
-            if options.action == "run":
-                _print_results(session.run(options.commands, capture=not options.no_capture))
-            else:
-                session.start(options.commands, capture=False, exit_when_done=False)
-                _print_results(session.wait())
-                print(session.wait_for_screen("C:\\>"))
-                if options.png:
-                    session.screenshot(options.png)
-    except HarnessError as error:
-        print(f"session: {error}\n(logs in {artifacts})", file=sys.stderr)
-        return 2
-    shutil.rmtree(artifacts)
-    return 0
+    options = session_command_line.parse_arguments(
+        argv, description="Run DOS command lines on MS-DOS 4.00 in QEMU.",
+        screen_help="run the commands, then print the text screen at the prompt",
+        dir_help="host folder that becomes drive C:",
+        add_options=lambda action: action.add_argument("--image", default=DEFAULT_IMAGE,
+                                                       help="the MS-DOS boot floppy (only read)"),
+        default_timeout=DEFAULT_TIMEOUT_SECONDS)
+    return session_command_line.run_session(
+        options, program="session", artifacts_prefix="msdos-session-",
+        screen_at_prompt=lambda session: session.wait_for_screen("C:\\>"),
+        open_session=lambda artifacts: MsDosSession(options.dir, image=options.image, timeout_seconds=options.timeout,
+                                                    artifacts_dir=artifacts))
 
 
 if __name__ == "__main__":
