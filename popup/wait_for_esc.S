@@ -16,7 +16,12 @@ WaitForEsc:
     sti
 1:  movb $0x08, %ah
     int $0x21
-    cmpb $0x1B, %al
+    testb %al, %al
+    jnz 2f
+    movb $0x08, %ah                 # an extended key: its scan code follows, and is no character
+    int $0x21
+    jmp 1b
+2:  cmpb $0x1B, %al
     jne 1b
     cli
     movw %cs:PopupStack, %ss

@@ -1,4 +1,6 @@
 # dos_handler.S — INT 21h: watches console input calls and runs a deferred pop-up when one comes back from DOS.
+# DOS is always entered with interrupts disabled, as an INT instruction would enter it: MS-DOS keeps state in
+# globals until it has raised its InDOS byte, and a pop-up started in that stretch would overwrite them.
     .code16
     .text
 
@@ -14,6 +16,7 @@ DosHandler:
     cmpb $0x0A, %ah
     je 1f
 .LPassOn:
+    cli
     ljmpw *%cs:OldDosVector
 
 1:  cmpb $1, %cs:Busy               # every call of a running pop-up goes straight to DOS
@@ -21,10 +24,10 @@ DosHandler:
     pushw %ds
     pushw %bx
     ldsw %cs:InDosPointer, %bx
-    cmpb $0, (%bx)
+    cmpw $0, -1(%bx)                # the critical-error flag lies just below the InDOS byte
     popw %bx
     popw %ds
-    jne .LPassOn                    # a call made while DOS is already executing a function
+    jne .LPassOn                    # a call made while DOS is executing a function or handling an error
 
 .LIssue:
     movb $1, %cs:InputState
@@ -44,6 +47,7 @@ DosHandler:
     movw %ax, %cs:CallerAx
     movw %dx, %cs:CallerDx
     pushfw
+    cli
     lcallw *%cs:OldDosVector
     pushfw                          # the flags DOS returned
     cmpb $0, %cs:PendingTicks
@@ -79,4 +83,5 @@ DosHandler:
 .LReturn:
     movb $0, %cs:InputState
     popfw
+    sti
     lretw $2                        # with the flags DOS returned, interrupts enabled

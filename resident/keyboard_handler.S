@@ -30,18 +30,26 @@ KeyboardHandler:
     je .LChain
     cmpb $0, %cs:HotkeyDown
     je .LChain
+    # On our own stack (the last steps of the install, before it has gone resident) no pop-up may start.
+    pushw %bx
+    movw %ss, %ax
+    movw %cs, %bx
+    cmpw %bx, %ax
+    popw %bx
+    je .LChain
     pushw %ds
     pushw %bx
     ldsw %cs:InDosPointer, %bx
-    movb (%bx), %al
+    movw -1(%bx), %ax               # the critical-error flag, then the InDOS byte
     popw %bx
     popw %ds
-    testb %al, %al
+    testw %ax, %ax
     jnz .LDefer
 
     # DOS is idle: the previous handler deals with this scan code first, then the pop-up runs.
     movb $1, %cs:Busy
     pushfw
+    cli
     lcallw *%cs:OldKeyboardVector
     call PopupEntry
     movb $0, %cs:Busy
@@ -57,6 +65,7 @@ KeyboardHandler:
 
 .LChain:
     popw %ax
+    cli
     ljmpw *%cs:OldKeyboardVector
 
 # Adds the Enter key word 1C0Dh at the tail of the BIOS keyboard buffer unless the buffer is full.

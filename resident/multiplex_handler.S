@@ -9,4 +9,5 @@ MultiplexHandler:
     jne 1f
     movb $0xF1, %al
     iretw
-1:  ljmpw *%cs:OldMultiplexVector
+1:  cli
+    ljmpw *%cs:OldMultiplexVector

@@ -8,4 +8,5 @@ TimerTickHandler:
     cmpb $0, %cs:PendingTicks
     je 1f
     decb %cs:PendingTicks
-1:  ljmpw *%cs:OldTimerVector
+1:  cli
+    ljmpw *%cs:OldTimerVector

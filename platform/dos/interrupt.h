@@ -13,6 +13,7 @@ constexpr uint16_t ZeroFlag = 0x0040;
 
 // Loads AX..DI, DS and ES from the block, issues INT Number, and stores the results and the flags back.
 // EBP, DS and ES of the compiled code survive; the block is reached through EAX, whose upper half is zero.
+// DOS gives a parent back only SP after a child ran: ESP's upper half is cleared again at once.
 template <uint8_t Number>
 inline void CallInterrupt(Registers& registers) {
     Registers* block = &registers;
@@ -31,6 +32,7 @@ inline void CallInterrupt(Registers& registers) {
         "movw 0(%%eax), %%ax\n\t"
         "popw %%ds\n\t"
         "int %[number]\n\t"
+        "movzwl %%sp, %%esp\n\t"
         "pushfw\n\t"
         "pushw %%ds\n\t"
         "pushw %%ss\n\t"
