@@ -1,4 +1,4 @@
-"""conftest.py — for the end-to-end tests: a fresh C: drive folder holding the built DOS programs, a DOSBox session on it, and the checks the DOSBox and MS-DOS tests share."""
+"""conftest.py — for the end-to-end tests: a fresh C: drive folder holding the built DOS programs, a DOSBox or an MS-DOS session on it, and the checks both share."""
 
 import os
 import shutil
@@ -9,12 +9,17 @@ import pytest
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
+sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
 
 from harness import DosBoxSession, HarnessError  # noqa: E402
+from session import DEFAULT_IMAGE as MSDOS_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
 
 BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
 HOST_TOOLS = ("dosbox", "Xvfb", "xdotool", "xwd", "convert")
 PROGRAM_FOLDERS = ("", "testtools", "samples")
+
+needs_msdos = pytest.mark.skipif(not MSDOS_IMAGE.exists(),
+                                 reason=f"{MSDOS_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
 
 
 def _require(condition, message):
@@ -24,9 +29,6 @@ def _require(condition, message):
 
 def fill_drive(drive):
     """Copies PAGEDOCK.COM, the test tools and the samples of the build flat into the folder that becomes C:."""
-    missing = [tool for tool in HOST_TOOLS if shutil.which(tool) is None]
-    _require(not missing, f"the end-to-end tests need {', '.join(missing)} on PATH "
-                          f"(apt-get install dosbox xvfb xdotool x11-apps imagemagick)")
     require_built("PAGEDOCK.COM", "testtools/SCRDUMP.COM")
     drive.mkdir(parents=True, exist_ok=True)
     copy_programs(drive)
@@ -57,8 +59,31 @@ def drive(tmp_path):
 @pytest.fixture
 def dosbox(drive, tmp_path):
     """A DOSBox session on the drive; failure screenshots and logs land in the test's temporary folder."""
+    missing = [tool for tool in HOST_TOOLS if shutil.which(tool) is None]
+    _require(not missing, f"the end-to-end tests need {', '.join(missing)} on PATH "
+                          f"(apt-get install dosbox xvfb xdotool x11-apps imagemagick)")
     with DosBoxSession(drive, artifacts_dir=tmp_path) as session:
         yield session
+
+
+@pytest.fixture
+def msdos(drive, tmp_path):
+    """An MS-DOS session on the drive; failure screenshots and QEMU logs land in the test's temporary folder."""
+    problem = missing_programs_problem()
+    _require(problem is None, problem)
+    with MsDosSession(drive, artifacts_dir=tmp_path) as session:
+        yield session
+
+
+@pytest.fixture(params=["dosbox", pytest.param("msdos", marks=needs_msdos)])
+def session(request):
+    """A DOSBox session, then an MS-DOS one, on the drive: a test that takes it runs on both."""
+    return request.getfixturevalue(request.param)
+
+
+def on_msdos(session):
+    """Whether the session runs the real MS-DOS kernel rather than DOSBox."""
+    return isinstance(session, MsDosSession)
 
 
 def check_text_typed_at_the_prompt_is_echoed(session, typed):

@@ -1,43 +1,18 @@
 """test_msdos.py — PAGEDOCK.COM and the QEMU session on a real MS-DOS 4.00 kernel: command lines as in DOSBox, return codes, typed text, held Alt+Ctrl, files and clean-up."""
 
 import struct
-import sys
 from pathlib import Path
 
 import pytest
 
-from conftest import (REPOSITORY, RaisedInTheBody, check_a_wait_that_times_out_reports_the_screen,
-                      check_text_typed_at_the_prompt_is_echoed, copy_programs, processes_mentioning, require_built)
+from conftest import (RaisedInTheBody, check_a_wait_that_times_out_reports_the_screen,
+                      check_text_typed_at_the_prompt_is_echoed, needs_msdos, processes_mentioning)
+from session import MsDosSession
 from test_command_line import CASES, PROGRAM_LIST
 
-sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
-
-from session import DEFAULT_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
-
-pytestmark = pytest.mark.skipif(not DEFAULT_IMAGE.exists(),
-                                reason=f"{DEFAULT_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
+pytestmark = needs_msdos
 
 VGA_TEXT_PIXELS = (720, 400)
-
-
-@pytest.fixture
-def msdos_drive(tmp_path):
-    """A fresh folder for C:, with the built DOS programs in it."""
-    problem = missing_programs_problem()
-    if problem:
-        pytest.fail(problem, pytrace=False)
-    require_built("PAGEDOCK.COM")
-    drive = tmp_path / "c"
-    drive.mkdir()
-    copy_programs(drive)
-    return drive
-
-
-@pytest.fixture
-def msdos(msdos_drive, tmp_path):
-    """An MS-DOS session on the drive; failure screenshots and QEMU logs land in the test's temporary folder."""
-    with MsDosSession(msdos_drive, artifacts_dir=tmp_path) as session:
-        yield session
 
 
 def png_size(path):
@@ -46,8 +21,8 @@ def png_size(path):
     return struct.unpack(">II", data[16:24])
 
 
-def test_each_command_line_gives_the_same_output_and_return_code_as_in_dosbox(msdos, msdos_drive):
-    (msdos_drive / PROGRAM_LIST).write_bytes(b"NORES.COM\r\n")
+def test_each_command_line_gives_the_same_output_and_return_code_as_in_dosbox(msdos, drive):
+    (drive / PROGRAM_LIST).write_bytes(b"NORES.COM\r\n")
 
     results = msdos.run([command for command, _, _ in CASES])
 
@@ -85,16 +60,16 @@ def test_alt_and_ctrl_held_together_reach_port_60h_as_their_scan_codes(msdos):
 
 @pytest.mark.parametrize("exit_when_done", [True, False], ids=["QEMU ended by QEMUEXIT", "QEMU left at the prompt"])
 def test_files_the_guest_writes_and_deletes_show_in_the_drive_folder_when_the_batch_is_over(
-        msdos, msdos_drive, exit_when_done):
-    (msdos_drive / "OLD.TXT").write_bytes(b"old\r\n")
+        msdos, drive, exit_when_done):
+    (drive / "OLD.TXT").write_bytes(b"old\r\n")
 
     msdos.start(["ECHO new>NEW.TXT", "DEL OLD.TXT", "MD SUB", "ECHO inside>SUB\\IN.TXT"], capture=False,
                 exit_when_done=exit_when_done)
     msdos.wait()
 
-    assert (msdos_drive / "NEW.TXT").read_bytes() == b"new\r\n"
-    assert not (msdos_drive / "OLD.TXT").exists()
-    assert (msdos_drive / "SUB" / "IN.TXT").read_bytes() == b"inside\r\n"
+    assert (drive / "NEW.TXT").read_bytes() == b"new\r\n"
+    assert not (drive / "OLD.TXT").exists()
+    assert (drive / "SUB" / "IN.TXT").read_bytes() == b"inside\r\n"
     assert msdos.running() != exit_when_done
 
 
@@ -104,9 +79,9 @@ def test_a_wait_that_times_out_reports_the_screen_and_leaves_a_screenshot(msdos,
     assert png_size(tmp_path / "failure-1.png") == VGA_TEXT_PIXELS
 
 
-def test_leaving_the_session_on_an_exception_stops_qemu_and_removes_its_socket_and_floppies(msdos_drive, tmp_path):
+def test_leaving_the_session_on_an_exception_stops_qemu_and_removes_its_socket_and_floppies(drive, tmp_path):
     with pytest.raises(RaisedInTheBody):
-        with MsDosSession(msdos_drive, artifacts_dir=tmp_path) as session:
+        with MsDosSession(drive, artifacts_dir=tmp_path) as session:
             session.start(["KEYWAIT C"], capture=False)
             runtime = session.runtime_dir
             assert processes_mentioning(str(runtime)) != []
