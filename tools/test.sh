@@ -16,4 +16,4 @@ echo "== host unit tests"
 
 echo "== end-to-end tests (DOSBox, and MS-DOS 4.00 in QEMU where its image is present)"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-/usr/bin/python3 -m pytest -q -n "$jobs" "$root/tests/e2e"
+/usr/bin/python3 -m pytest -q -rs -n "$jobs" "$root/tests/e2e"
