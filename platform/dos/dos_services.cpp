@@ -4,21 +4,13 @@
 
 namespace {
 
-Registers DosCall(uint16_t ax) {
-    Registers registers = {};
-    registers.AX = ax;
-    registers.DS = DataSegment();
-    registers.ES = registers.DS;
-    return registers;
-}
-
 DosResult Issue(Registers& registers) {
     CallInterrupt<0x21>(registers);
     return DosResult{(registers.Flags & CarryFlag) != 0, registers.AX};
 }
 
 DosResult Transfer(uint8_t function, uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
-    Registers registers = DosCall(static_cast<uint16_t>(function << 8));
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(function << 8));
     registers.BX = handle;
     registers.CX = length;
     registers.DS = segment;
@@ -27,7 +19,7 @@ DosResult Transfer(uint8_t function, uint16_t handle, uint16_t segment, uint16_t
 }
 
 DosResult PathCall(uint16_t ax, const char* path, uint16_t cx) {
-    Registers registers = DosCall(ax);
+    Registers registers = RegistersWithAx(ax);
     registers.DX = NearOffset(path);
     registers.CX = cx;
     return Issue(registers);
@@ -60,13 +52,13 @@ DosResult DosOpen(const char* path, uint8_t accessMode) {
 }
 
 DosResult DosClose(uint16_t handle) {
-    Registers registers = DosCall(0x3E00);
+    Registers registers = RegistersWithAx(0x3E00);
     registers.BX = handle;
     return Issue(registers);
 }
 
 SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset) {
-    Registers registers = DosCall(static_cast<uint16_t>(0x4200 | method));
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(0x4200 | method));
     registers.BX = handle;
     registers.CX = static_cast<uint16_t>(offset >> 16);
     registers.DX = static_cast<uint16_t>(offset);
@@ -75,47 +67,47 @@ SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset) {
 }
 
 uint8_t DosCurrentDrive() {
-    Registers registers = DosCall(0x1900);
+    Registers registers = RegistersWithAx(0x1900);
     return static_cast<uint8_t>(Issue(registers).Value);
 }
 
 uint8_t DosInputStatus() {
-    Registers registers = DosCall(0x0B00);
+    Registers registers = RegistersWithAx(0x0B00);
     return static_cast<uint8_t>(Issue(registers).Value);
 }
 
 uint8_t DosReadCharacter() {
-    Registers registers = DosCall(0x0800);
+    Registers registers = RegistersWithAx(0x0800);
     return static_cast<uint8_t>(Issue(registers).Value);
 }
 
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters) {
-    Registers registers = DosCall(0x4B00);
+    Registers registers = RegistersWithAx(0x4B00);
     registers.DX = NearOffset(path);
     registers.BX = NearOffset(parameters);
     return Issue(registers);
 }
 
 DosResult DosFreeMemory(uint16_t segment) {
-    Registers registers = DosCall(0x4900);
+    Registers registers = RegistersWithAx(0x4900);
     registers.ES = segment;
     return Issue(registers);
 }
 
 FarPointer DosListOfLists() {
-    Registers registers = DosCall(0x5200);
+    Registers registers = RegistersWithAx(0x5200);
     Issue(registers);
     return FarPointer{registers.BX, registers.ES};
 }
 
 void DosTerminate(uint8_t returnCode) {
-    Registers registers = DosCall(static_cast<uint16_t>(0x4C00 | returnCode));
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(0x4C00 | returnCode));
     Issue(registers);
     __builtin_unreachable();
 }
 
 void DosKeepResident(uint8_t returnCode, uint16_t paragraphs) {
-    Registers registers = DosCall(static_cast<uint16_t>(0x3100 | returnCode));
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(0x3100 | returnCode));
     registers.DX = paragraphs;
     Issue(registers);
     __builtin_unreachable();

@@ -3,10 +3,21 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 // Register values handed to an interrupt and read back after it, in this exact layout.
 struct Registers {
     uint16_t AX, BX, CX, DX, SI, DI, DS, ES, Flags;
 };
+
+// AX as given, DS and ES on our own segment, every other register 0.
+inline Registers RegistersWithAx(uint16_t ax) {
+    Registers registers = {};
+    registers.AX = ax;
+    registers.DS = DataSegment();
+    registers.ES = registers.DS;
+    return registers;
+}
 
 constexpr uint16_t CarryFlag = 0x0001;
 constexpr uint16_t ZeroFlag = 0x0040;
