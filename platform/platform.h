@@ -67,7 +67,6 @@ DosResult DosClose(uint16_t handle);                                            
 SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                     // 42h
 uint8_t DosCurrentDrive();                                                                   // 19h
 uint8_t DosInputStatus();                                                                    // 0Bh
-uint8_t DosReadCharacter();                                                                  // 08h
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);                // 4Bh, AL=0
 DosResult DosFreeMemory(uint16_t segment);                                                   // 49h
 FarPointer DosListOfLists();                                                                 // 52h

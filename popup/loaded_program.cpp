@@ -30,8 +30,8 @@ void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
         DrawWindow();
     }
 
-    // Function 08h calls INT 23h on Ctrl-C through the loaded program's table while our PSP is current:
-    // during the wait that must end no program.
+    // A Ctrl-C that DOS finds during the wait calls INT 23h through the loaded program's table while our PSP
+    // is current: during the wait that must end no program.
     FarPointer breakVector = {PeekWord(0, BreakVectorOffset), PeekWord(0, BreakVectorOffset + 2)};
     SetBreakVector(FarPointer{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()});
     WaitForEsc(endSegment, WaitStackTop);

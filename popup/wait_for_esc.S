@@ -1,4 +1,6 @@
 # wait_for_esc.S — waits on a stack of its own above the loaded program until DOS console input reads Esc.
+# The keys are read with function 07h, which neither tests for Ctrl-C nor echoes anything: function 08h would
+# print ^C and a line end on the interrupted program's screen, outside the window, before calling INT 23h.
     .code16
     .text
 
@@ -14,11 +16,11 @@ WaitForEsc:
     movw %dx, %ss
     movzwl %cx, %esp
     sti
-1:  movb $0x08, %ah
+1:  movb $0x07, %ah
     int $0x21
     testb %al, %al
     jnz 2f
-    movb $0x08, %ah                 # an extended key: its scan code follows, and is no character
+    movb $0x07, %ah                 # an extended key: its scan code follows, and is no character
     int $0x21
     jmp 1b
 2:  cmpb $0x1B, %al
@@ -29,7 +31,8 @@ WaitForEsc:
     sti
     retl
 
-# INT 23h while the loaded program waits: a Ctrl-C or Ctrl-Break ends no program; DOS goes on with its call.
+# INT 23h while the loaded program is in: a Ctrl-C that DOS finds during a call of the loaded program's own
+# handlers ends no program (our PSP is the current one); DOS goes on with the call.
     .globl IgnoreBreak
 IgnoreBreak:
     iretw

@@ -76,11 +76,6 @@ uint8_t DosInputStatus() {
     return static_cast<uint8_t>(Issue(registers).Value);
 }
 
-uint8_t DosReadCharacter() {
-    Registers registers = RegistersWithAx(0x0800);
-    return static_cast<uint8_t>(Issue(registers).Value);
-}
-
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters) {
     Registers registers = RegistersWithAx(0x4B00);
     registers.DX = NearOffset(path);

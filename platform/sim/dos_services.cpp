@@ -228,16 +228,6 @@ uint8_t DosInputStatus() {
     return sim::Pc().Keys.empty() ? 0x00 : 0xFF;
 }
 
-uint8_t DosReadCharacter() {
-    sim::Record(sim::CallKind::Interrupt, 0x21, 0x0800);
-    if (sim::Pc().Keys.empty()) {
-        throw sim::KeyboardEmpty{};
-    }
-    uint16_t key = sim::Pc().Keys.front();
-    sim::Pc().Keys.pop_front();
-    return static_cast<uint8_t>(key);
-}
-
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters) {
     sim::Record(sim::CallKind::Interrupt, 0x21, 0x4B00, NearOffset(parameters), 0, NearOffset(path), DataSegment(),
                 DataSegment());

@@ -1,14 +1,15 @@
-"""test_install.py — PAGEDOCK.COM's install phase in DOSBox: lines, return codes, the memory and vectors it leaves, the paging file."""
+"""test_install.py — PAGEDOCK.COM's install phase in DOSBox and on MS-DOS: lines, return codes, the memory and vectors it leaves, the paging file."""
 
 import re
 import shutil
 import struct
 import subprocess
+from contextlib import contextmanager
 from dataclasses import dataclass
 
 import pytest
 
-from conftest import BUILD
+from conftest import BUILD, on_msdos
 from test_command_line import BANNER, HINT
 
 PROMPT = "C:\\>"
@@ -168,13 +169,13 @@ def assert_resident_over(before, after, symbols):
     return pagedock
 
 
-def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(dosbox, drive):
+def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(session, drive):
     symbols = pagedock_symbols()
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
-    results = dosbox.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES), memstate("BEFORE"),
-                          f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER"),
-                          f"PAGEDOCK /f{SAMPLE_LIST}", memstate("SECOND")])
+    results = session.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES), memstate("BEFORE"),
+                           f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER"),
+                           f"PAGEDOCK /f{SAMPLE_LIST}", memstate("SECOND")])
 
     paragraphs = [captured_paragraphs(result) for result in results[1:3]]
     install, second = results[4], results[6]
@@ -199,10 +200,10 @@ def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_change
         offset += VECTOR_TABLE_BYTES + 16 * count
 
 
-def test_the_paging_file_is_whole_on_disk_once_pagedock_is_resident(dosbox, drive):
+def test_the_paging_file_is_whole_on_disk_once_pagedock_is_resident(session, drive):
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
-    results = dosbox.run([f"PAGEDOCK /f{SAMPLE_LIST}", f"COPY {PAGING_FILE} SEEN.DAT"])
+    results = session.run([f"PAGEDOCK /f{SAMPLE_LIST}", f"COPY {PAGING_FILE} SEEN.DAT"])
 
     assert [result.code for result in results] == [0, 0]
     seen_by_dos, written = (drive / "SEEN.DAT").read_bytes(), paging_file(drive)
@@ -234,7 +235,7 @@ FAILURES = {
 }
 
 
-def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_before(dosbox, drive):
+def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_before(session, drive):
     commands = [SETTLE, memstate("S0")]
     for number, failure in enumerate(FAILURES.values(), start=1):
         list_name = f"F{number}.LST"
@@ -242,7 +243,7 @@ def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_b
             write_list(drive, list_name, failure.entries)
         commands += [failure.command(list_name), memstate(f"S{number}")]
 
-    results = dosbox.run(commands)
+    results = session.run(commands)
 
     expected, found = [], []
     for number, (case, failure) in enumerate(FAILURES.items(), start=1):
@@ -254,29 +255,40 @@ def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_b
     assert found == expected
 
 
-def test_a_read_only_list_cannot_be_opened_and_changes_nothing(dosbox, drive):
+@contextmanager
+def made_read_only(session, path):
+    """Makes the file read-only for DOS and yields the command lines that must run first in the batch for that."""
+    if on_msdos(session):
+        # MS-DOS keeps the read-only attribute its own ATTRIB sets, and refuses to open such a file for writing.
+        yield [f"A:\\ATTRIB +R {path.name}"]
+        return
     # DOSBox 0.74's ATTRIB and its set-attributes call change nothing, and a host chmod does not bind root:
-    # the list is made immutable on the host, which DOS sees as a file it may not open for writing.
+    # the file is made immutable on the host, which DOS sees as a file it may not open for writing.
     if shutil.which("chattr") is None:
         pytest.skip("no chattr on this host to make the list read-only")
-    listed = drive / SAMPLE_LIST
-    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
-    made_read_only = subprocess.run(["chattr", "+i", str(listed)], capture_output=True, text=True)
-    if made_read_only.returncode != 0:
-        pytest.skip(f"the list could not be made read-only here: {made_read_only.stderr.strip()}")
+    made = subprocess.run(["chattr", "+i", str(path)], capture_output=True, text=True)
+    if made.returncode != 0:
+        pytest.skip(f"the list could not be made read-only here: {made.stderr.strip()}")
     try:
-        results = dosbox.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER")])
+        yield []
     finally:
-        subprocess.run(["chattr", "-i", str(listed)], check=True)
+        subprocess.run(["chattr", "-i", str(path)], check=True)
 
-    assert (results[2].raw_output, results[2].code) == (text_lines(BANNER + [error("C0006"), HINT]), 1)
+
+def test_a_read_only_list_cannot_be_opened_and_changes_nothing(session, drive):
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+    with made_read_only(session, drive / SAMPLE_LIST) as first:
+        results = session.run([*first, SETTLE, memstate("BEFORE"), f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER")])
+
+    assert [result.code for result in results[:len(first)]] == [0] * len(first)
+    assert (results[-2].raw_output, results[-2].code) == (text_lines(BANNER + [error("C0006"), HINT]), 1)
     assert read_state(drive, "AFTER") == read_state(drive, "BEFORE")
 
 
-def test_twenty_five_entries_capture_twenty_four_and_read_no_further(dosbox, drive):
+def test_twenty_five_entries_capture_twenty_four_and_read_no_further(session, drive):
     write_list(drive, "MANY.LST", ["ASCIITAB.COM"] * (MAXIMUM_PROGRAMS + 1) + ["NOWHERE.COM"])
 
-    results = dosbox.run([SETTLE, "CAPTURE ASCIITAB.COM", "PAGEDOCK /fMANY.LST"])
+    results = session.run([SETTLE, "CAPTURE ASCIITAB.COM", "PAGEDOCK /fMANY.LST"])
 
     paragraphs = captured_paragraphs(results[1])
     assert (results[2].raw_output, results[2].code) == \
@@ -284,11 +296,11 @@ def test_twenty_five_entries_capture_twenty_four_and_read_no_further(dosbox, dri
     assert len(paging_file(drive)) == paging_file_length([paragraphs] * MAXIMUM_PROGRAMS)
 
 
-def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(dosbox, drive):
+def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(session, drive):
     symbols = pagedock_symbols()
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
-    results = dosbox.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /z /f{SAMPLE_LIST}", memstate("AFTER")])
+    results = session.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /z /f{SAMPLE_LIST}", memstate("AFTER")])
 
     assert (results[2].raw_output, results[2].code) == (text_lines(BANNER + [installed(s) for s in SAMPLES]), 0)
     before, after = read_state(drive, "BEFORE"), read_state(drive, "AFTER")
@@ -325,14 +337,14 @@ def menu_items(screen):
     pytest.param(["NORES.COM", "C:\\NOTEPAD.COM"], [error("C0008"), installed("NOTEPAD")],
                  ["a notepad.com"], id="not-resident"),
 ])
-def test_an_entry_not_captured_gives_its_letter_to_the_next_program(dosbox, drive, entries, lines, items):
+def test_an_entry_not_captured_gives_its_letter_to_the_next_program(session, drive, entries, lines, items):
     write_list(drive, SAMPLE_LIST, entries)
-    dosbox.start([f"PAGEDOCK /f{SAMPLE_LIST}"], capture=False, exit_when_done=False)
+    session.start([f"PAGEDOCK /f{SAMPLE_LIST}"], capture=False, exit_when_done=False)
 
-    [result] = dosbox.wait()
-    screen = dosbox.wait_for_screen(PROMPT)
-    dosbox.hold("Alt_L", "Control_L")
-    menu = dosbox.wait_for_screen(" Pagedock ")
+    [result] = session.wait()
+    screen = session.wait_for_screen(PROMPT)
+    session.hold("Alt_L", "Control_L")
+    menu = session.wait_for_screen(" Pagedock ")
 
     assert result.code == 0
     expected = BANNER + lines + [PROMPT]

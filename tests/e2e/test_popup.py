@@ -1,8 +1,9 @@
-"""test_popup.py — Pagedock's pop-up in DOSBox: menu, loads under a checking foreground, deferred pop-ups, mode 12h."""
+"""test_popup.py — Pagedock's pop-up in DOSBox and on MS-DOS: menu, loads under a checking foreground, deferred pop-ups, mode 12h."""
 
 import time
 
 import pytest
+from conftest import on_msdos
 from text_screen import DUMP_BYTES, TextScreen
 
 TOP, LEFT, ROWS, COLUMNS = 5, 16, 15, 48
@@ -17,6 +18,7 @@ PAGING_FILE = "PDCK0000.DAT"
 RESULT_FILE = "FGRESULT.TXT"
 SNAPSHOT_FILE = "READSNAP.BIN"
 AT_PROMPT = "at the prompt"
+PROMPT = "C:\\>"
 POPUP = ("Alt_L", "Control_L")
 ASCIITAB_TITLE, ASCIITAB_HOTKEY = " ASCII table ", ("Control_L", "Shift_L", "a")
 NOTEPAD_TITLE, NOTEPAD_HOTKEY = " Note pad ", ("Control_L", "Shift_L", "n")
@@ -31,11 +33,11 @@ GFX_MODE = 0x12
 G_KEY = 0x2267  # scan code 22h, character 'g'
 
 
-# DOSBox, the programs and the foreground
+# The session, the programs and the foreground
 
 def backdrop_commands():
-    """ECHO lines in many colours (DOSBox's console understands ANSI), so that a cell put back wrongly shows. The
-    letters go in steps of three, so no typed text of these tests appears in them."""
+    """ECHO lines in many colours (DOSBox's console and MS-DOS's ANSI.SYS understand ANSI), so that a cell put back
+    wrongly shows. The letters go in steps of three, so no typed text of these tests appears in them."""
     commands = []
     for line in range(10):
         text = f"line {line:02d} " + "".join(chr(ord("a") + (line * 5 + column * 3) % 26) for column in range(60))
@@ -53,27 +55,27 @@ def write_list(drive, entries):
     (drive / LIST).write_bytes("".join(f"{entry}\r\n" for entry in entries).encode("ascii") + b"\r\n")
 
 
-def boot(dosbox, drive, commands, expected, entries=SAMPLE_ENTRIES):
-    """Boots DOSBox on the backdrop and the commands (output on the screen, DOSBox staying up afterwards) with the
-    entries in the list, and returns the screen once it shows what is expected."""
+def boot(session, drive, commands, expected, entries=SAMPLE_ENTRIES):
+    """Boots the session on the backdrop and the commands (output on the screen, the session staying up afterwards)
+    with the entries in the list, and returns the screen once it shows what is expected."""
     write_list(drive, entries)
-    dosbox.start(backdrop_commands() + list(commands), capture=False, exit_when_done=False)
-    return settled(dosbox, expected)
+    session.start(backdrop_commands() + list(commands), capture=False, exit_when_done=False)
+    return settled(session, expected)
 
 
-def finish(dosbox, drive, key="q"):
+def finish(session, drive, key="q"):
     """Presses the key that ends the foreground's wait; returns the commands' return codes after the backdrop, and
     FOREGND's result file."""
-    dosbox.press(key)
-    codes = [(result.command, result.code) for result in dosbox.wait()]
+    session.press(key)
+    codes = [(result.command, result.code) for result in session.wait()]
     return codes[len(backdrop_commands()):], (drive / RESULT_FILE).read_bytes()
 
 
-def settled(dosbox, expected):
+def settled(session, expected):
     """Waits for the screen to show what is expected and returns a screen read after that: the window draws its
     characters before its attributes, and a dump can fall in between."""
-    dosbox.wait_for_screen(expected)
-    return dosbox.read_screen()
+    session.wait_for_screen(expected)
+    return session.read_screen()
 
 
 def shows_line(text):
@@ -81,6 +83,14 @@ def shows_line(text):
         return any(line.rstrip() == text for line in screen.lines)
     shows.__doc__ = f"a row that reads {text!r}"
     return shows
+
+
+# MS-DOS is busy with the batch until its prompt is there, and a request made while it is busy pops up only if
+# a console call ends within the request's ticks: the tests press Alt+Ctrl at the prompt once it is there.
+def at_the_prompt(screen):
+    """the DOS prompt on the row after the one that reads 'at the prompt'"""
+    rows = [row for row, line in enumerate(screen.lines[:-1]) if line.rstrip() == AT_PROMPT]
+    return bool(rows) and screen.line(rows[-1] + 1).rstrip() == PROMPT
 
 
 def outlast_the_request(since):
@@ -164,39 +174,39 @@ def shows_window(rows):
 
 # Steps of a pop-up
 
-def pop_up(dosbox, names=SAMPLE_NAMES):
+def pop_up(session, names=SAMPLE_NAMES):
     """Alt+Ctrl; returns the settled screen with the menu of the names."""
-    dosbox.hold(*POPUP)
-    return settled(dosbox, shows_window(menu_text(names)))
+    session.hold(*POPUP)
+    return settled(session, shows_window(menu_text(names)))
 
 
-def leave(dosbox):
+def leave(session):
     """Esc in the menu; returns the settled screen without the window."""
-    dosbox.press("Escape")
-    return settled(dosbox, gone(" Pagedock "))
+    session.press("Escape")
+    return settled(session, gone(" Pagedock "))
 
 
-def load(dosbox, letter, expected=shows_window(LOADED_TEXT)):
+def load(session, letter, expected=shows_window(LOADED_TEXT)):
     """Chooses a program in the menu; returns the settled screen of the wait for Esc."""
-    dosbox.press(letter)
-    return settled(dosbox, expected)
+    session.press(letter)
+    return settled(session, expected)
 
 
-def call(dosbox, hotkey, title):
+def call(session, hotkey, title):
     """The loaded program's own hotkey; returns the settled screen with its window."""
-    dosbox.hold(*hotkey)
-    return settled(dosbox, title)
+    session.hold(*hotkey)
+    return settled(session, title)
 
 
-def close_own_window(dosbox, title):
-    dosbox.press("Escape")
-    return settled(dosbox, gone(title))
+def close_own_window(session, title):
+    session.press("Escape")
+    return settled(session, gone(title))
 
 
-def unload(dosbox, names=SAMPLE_NAMES):
+def unload(session, names=SAMPLE_NAMES):
     """Esc in the wait: the program goes and the menu comes back."""
-    dosbox.press("Escape")
-    return settled(dosbox, shows_window(menu_text(names)))
+    session.press("Escape")
+    return settled(session, shows_window(menu_text(names)))
 
 
 def note_lines(screen):
@@ -215,196 +225,207 @@ def window_states_at_reads(drive):
     return states
 
 
-def assert_foreground_whole(dosbox, drive, commands):
+def assert_foreground_whole(session, drive, commands):
     """Ends FOREGND REGS's wait: it found everything as it left it, and every command returned 0."""
-    codes, result = finish(dosbox, drive)
+    codes, result = finish(session, drive)
     assert result == b"OK\r\n", result.decode("ascii", "replace")
     assert codes == [(command, 0) for command in commands]
 
 
 # The menu at the DOS prompt
 
-def test_menu_at_the_prompt_lists_every_program_at_its_place_and_esc_gives_the_screen_back(dosbox, drive, tmp_path):
+def test_menu_at_the_prompt_lists_every_program_at_its_place_and_esc_gives_the_screen_back(session, drive, tmp_path):
     copies = ["TSR02.COM", "Clock.Com", "A.COM", "DIALER.COM", "CALC.COM", "X1.COM", "ABCDEFGH.COM", "T9.COM",
               "TEN.COM", "ELEVEN.COM", "Z12.COM", "ZZ13.COM", "Q14.COM", "LAST15.COM", "P16.COM"]
     for copy in copies:
         (drive / copy.upper()).write_bytes((drive / "ASCIITAB.COM").read_bytes())
     entries = ["C:\\AsciiTab.com", "c:\\notepad.com"] + [f"C:\\{copy}" for copy in copies]
     names = [entry[3:].lower() for entry in entries]
-    before = boot(dosbox, drive, [install_command(), f"ECHO {AT_PROMPT}"], shows_line(AT_PROMPT), entries)
+    before = boot(session, drive, [install_command(), f"ECHO {AT_PROMPT}"], at_the_prompt, entries)
 
-    menu = pop_up(dosbox, names)
-    dosbox.screenshot(tmp_path / "menu.png")
+    menu = pop_up(session, names)
+    session.screenshot(tmp_path / "menu.png")
     assert window_rows(menu) == menu_text(names), str(menu)
     assert window_attributes(menu) == menu_attributes(0), str(menu)
     assert outside_window(menu, before) == [], str(menu)
 
-    dosbox.press("Right")
-    moved = settled(dosbox, lambda screen: window_attributes(screen) == menu_attributes(8))
+    session.press("Right")
+    moved = settled(session, lambda screen: window_attributes(screen) == menu_attributes(8))
     assert window_rows(moved) == menu_text(names), str(moved)
-    assert leave(dosbox) == before
+    assert leave(session) == before
 
-    again = pop_up(dosbox, names)
+    again = pop_up(session, names)
     assert window_attributes(again) == menu_attributes(8), f"the selection did not last to the next pop-up:\n{again}"
-    assert leave(dosbox) == before
+    assert leave(session) == before
 
 
 # Under a foreground that checks its memory, 32-bit registers, FS, GS, DF, vectors and PSP afterwards
 
-def test_loaded_programs_run_on_their_hotkeys_and_the_foreground_gets_everything_back(dosbox, drive, tmp_path):
+def test_loaded_programs_run_on_their_hotkeys_and_the_foreground_gets_everything_back(session, drive, tmp_path):
     """Two pop-ups, one load each. FAKERES, resident after Pagedock, holds INT 2Fh and the paragraphs where the
     programs load, so the foreground's table and memory differ from the install's. READSNAP shows the window at
     the reads of each swap-in and swap-back."""
     commands = ["READSNAP", install_command(), "FAKERES", "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    pop_up(dosbox)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
 
-    loaded = load(dosbox, "a")
+    loaded = load(session, "a")
     assert window_attributes(loaded) == PLAIN_ATTRIBUTES, str(loaded)
     assert outside_window(loaded, before) == [], str(loaded)
-    table = call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    dosbox.screenshot(tmp_path / "ascii-table-loaded.png")
+    table = call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    session.screenshot(tmp_path / "ascii-table-loaded.png")
     assert table.find(ASCIITAB_TITLE) == (0, 2), str(table)
-    assert close_own_window(dosbox, ASCIITAB_TITLE) == loaded
-    unload(dosbox)
-    assert leave(dosbox) == before
-    pop_up(dosbox)
-    load(dosbox, "b")
-    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    unload(dosbox)
-    assert leave(dosbox) == before
+    assert close_own_window(session, ASCIITAB_TITLE) == loaded
+    unload(session)
+    assert leave(session) == before
+    pop_up(session)
+    load(session, "b")
+    call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(session, NOTEPAD_TITLE)
+    unload(session)
+    assert leave(session) == before
 
-    assert_foreground_whole(dosbox, drive, commands)
+    assert_foreground_whole(session, drive, commands)
     swaps = [status_text(" Loading program", MENU_HELP), status_text(" Unloading program", LOADED_HELP)]
     assert [rows for rows, _ in window_states_at_reads(drive)] == swaps * 2
 
 
-def test_the_same_program_twice_starts_the_second_time_from_its_captured_state(dosbox, drive):
+def test_the_same_program_twice_starts_the_second_time_from_its_captured_state(session, drive):
     commands = [install_command(), "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    pop_up(dosbox)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
 
-    load(dosbox, "b")
-    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    dosbox.type_text("first load")
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    kept = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    unload(dosbox)
-    load(dosbox, "b")
-    fresh = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    unload(dosbox)
-    assert leave(dosbox) == before
+    load(session, "b")
+    call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    session.type_text("first load")
+    close_own_window(session, NOTEPAD_TITLE)
+    kept = call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(session, NOTEPAD_TITLE)
+    unload(session)
+    load(session, "b")
+    fresh = call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(session, NOTEPAD_TITLE)
+    unload(session)
+    assert leave(session) == before
 
     assert note_lines(kept) == ["first load", "", "", ""], str(kept)
     assert note_lines(fresh) == ["", "", "", ""], str(fresh)
-    assert_foreground_whole(dosbox, drive, commands)
+    assert_foreground_whole(session, drive, commands)
 
 
-def test_one_program_then_another_in_one_pop_up_each_alone_in_memory(dosbox, drive, tmp_path):
+def test_one_program_then_another_in_one_pop_up_each_alone_in_memory(session, drive, tmp_path):
     commands = [install_command(), "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    pop_up(dosbox)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
 
-    loaded = load(dosbox, "a")
-    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(dosbox, ASCIITAB_TITLE)
-    dosbox.hold(*NOTEPAD_HOTKEY)
-    assert dosbox.read_screen() == loaded, "the note pad answered while the ASCII table was loaded"
-    unload(dosbox)
-    loaded = load(dosbox, "b")
-    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    dosbox.screenshot(tmp_path / "note-pad-loaded.png")
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    dosbox.hold(*ASCIITAB_HOTKEY)
-    assert dosbox.read_screen() == loaded, "the ASCII table answered while the note pad was loaded"
-    unload(dosbox)
-    assert leave(dosbox) == before
+    loaded = load(session, "a")
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    session.hold(*NOTEPAD_HOTKEY)
+    assert session.read_screen() == loaded, "the note pad answered while the ASCII table was loaded"
+    unload(session)
+    loaded = load(session, "b")
+    call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    session.screenshot(tmp_path / "note-pad-loaded.png")
+    close_own_window(session, NOTEPAD_TITLE)
+    session.hold(*ASCIITAB_HOTKEY)
+    assert session.read_screen() == loaded, "the ASCII table answered while the note pad was loaded"
+    unload(session)
+    assert leave(session) == before
 
-    assert_foreground_whole(dosbox, drive, commands)
+    assert_foreground_whole(session, drive, commands)
 
 
-def test_with_r_the_foreground_screen_shows_while_the_program_is_loaded(dosbox, drive):
+def test_with_r_the_foreground_screen_shows_while_the_program_is_loaded(session, drive):
     commands = ["READSNAP", install_command(" /r"), "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    pop_up(dosbox)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
 
-    assert load(dosbox, "b", gone(" Pagedock ")) == before
-    note = call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    assert load(session, "b", gone(" Pagedock ")) == before
+    note = call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
     assert note.find(" Pagedock ") is None, str(note)
-    assert close_own_window(dosbox, NOTEPAD_TITLE) == before
-    unload(dosbox)
-    assert leave(dosbox) == before
+    assert close_own_window(session, NOTEPAD_TITLE) == before
+    unload(session)
+    assert leave(session) == before
 
-    assert_foreground_whole(dosbox, drive, commands)
+    assert_foreground_whole(session, drive, commands)
     (swap_in, _), (swap_back, back_screen) = window_states_at_reads(drive)
     assert swap_in == status_text(" Loading program", MENU_HELP)
     assert swap_back == status_text(" Unloading program", MENU_HELP)
     assert outside_window(back_screen, before) == [], str(back_screen)
 
 
-def test_ctrl_c_ctrl_break_and_alt_ctrl_while_a_program_is_loaded_change_nothing(dosbox, drive):
+def test_ctrl_c_ctrl_break_and_alt_ctrl_while_a_program_is_loaded_change_nothing(session, drive):
     """Ctrl-C and Ctrl-Break reach the wait for Esc and are dropped, and Pagedock's own hotkey starts no second
     pop-up. (DOSBox's function 08h hands Ctrl-C back as 03h and never calls INT 23h; under MS-DOS the same steps
     also show that the break is ignored.)"""
     commands = [install_command(), "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    pop_up(dosbox)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
 
-    loaded = load(dosbox, "a")
-    dosbox.press("ctrl+c", "ctrl+Pause", "ctrl+c")
-    dosbox.hold(*POPUP)
-    assert dosbox.read_screen() == loaded
-    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(dosbox, ASCIITAB_TITLE)
-    unload(dosbox)
-    assert leave(dosbox) == before
+    loaded = load(session, "a")
+    session.press("ctrl+c", "ctrl+Pause", "ctrl+c")
+    session.hold(*POPUP)
+    assert session.read_screen() == loaded
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    unload(session)
+    assert leave(session) == before
 
-    assert_foreground_whole(dosbox, drive, commands)
+    assert_foreground_whole(session, drive, commands)
 
 
-# The deferred pop-up: INDOSSHM makes a program waiting in DOS console input look busy in DOS, as MS-DOS does
+# The deferred pop-up, while a program waits in DOS console input and so is busy in DOS
 
-def test_a_line_being_typed_is_dropped_and_read_anew_after_the_pop_up(dosbox, drive):
-    boot(dosbox, drive, ["INDOSSHM", install_command(), "FOREGND LINE"], "FOREGND line")
-    dosbox.type_text("abc")
-    typed = settled(dosbox, shows_line("abc"))
+def busy_in_console_input(session):
+    """The command lines that make a program waiting in DOS console input look busy in DOS: none on MS-DOS, which
+    raises the InDOS byte there itself; INDOSSHM in DOSBox, which never does."""
+    return [] if on_msdos(session) else ["INDOSSHM"]
+
+
+def test_a_line_being_typed_is_dropped_and_read_anew_after_the_pop_up(session, drive):
+    commands = [*busy_in_console_input(session), install_command(), "FOREGND LINE"]
+    boot(session, drive, commands, "FOREGND line")
+    session.type_text("abc")
+    typed = settled(session, shows_line("abc"))
 
     asked = time.monotonic()
-    pop_up(dosbox)
-    assert leave(dosbox) == typed
+    pop_up(session)
+    assert leave(session) == typed
     outlast_the_request(asked)
-    dosbox.type_text("xyz")
+    session.type_text("xyz")
 
-    codes, result = finish(dosbox, drive, key="Return")
+    codes, result = finish(session, drive, key="Return")
     assert result == b"xyz\r\n"
-    assert codes == [("INDOSSHM", 0), (install_command(), 0), ("FOREGND LINE", 0)]
+    assert codes == [(command, 0) for command in commands]
 
 
-def test_a_character_read_gets_the_next_real_key_not_the_added_enter(dosbox, drive):
-    waiting = boot(dosbox, drive, ["INDOSSHM", install_command(), "FOREGND CHAR"], "FOREGND char")
+def test_a_character_read_gets_the_next_real_key_not_the_added_enter(session, drive):
+    commands = [*busy_in_console_input(session), install_command(), "FOREGND CHAR"]
+    waiting = boot(session, drive, commands, "FOREGND char")
 
     asked = time.monotonic()
-    pop_up(dosbox)
-    assert leave(dosbox) == waiting
+    pop_up(session)
+    assert leave(session) == waiting
     outlast_the_request(asked)
 
-    codes, result = finish(dosbox, drive, key="k")
+    codes, result = finish(session, drive, key="k")
     assert result == b"6B\r\n"
-    assert codes == [("INDOSSHM", 0), (install_command(), 0), ("FOREGND CHAR", 0)]
+    assert codes == [(command, 0) for command in commands]
 
 
-def test_the_pop_up_comes_at_the_prompt_with_the_shim_loaded_and_the_prompt_goes_on(dosbox, drive):
-    before = boot(dosbox, drive, ["INDOSSHM", install_command(), f"ECHO {AT_PROMPT}"], shows_line(AT_PROMPT))
+def test_the_pop_up_comes_at_the_prompt_busy_in_dos_and_the_prompt_goes_on(session, drive):
+    commands = [*busy_in_console_input(session), install_command(), f"ECHO {AT_PROMPT}"]
+    before = boot(session, drive, commands, at_the_prompt)
 
-    pop_up(dosbox)
-    assert leave(dosbox) == before
-    dosbox.type_text("ECHO the prompt goes on")
-    dosbox.press("Return")
+    asked = time.monotonic()
+    pop_up(session)
+    assert leave(session) == before
+    outlast_the_request(asked)
+    session.type_text("ECHO the prompt goes on")
+    session.press("Return")
 
-    settled(dosbox, shows_line("the prompt goes on"))
+    settled(session, shows_line("the prompt goes on"))
 
 
 # Over a graphics screen
@@ -418,59 +439,57 @@ def first_difference(left, right):
     return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
 
 
-def read_gfx_result(dosbox):
-    """The video mode, the key and the four planes, once GFXWAIT has written C:\\GFXWAIT.RES completely."""
-    path = dosbox.wait_for_file("GFXWAIT.RES")
-    deadline = time.monotonic() + 10
-    while path.stat().st_size < GFX_RESULT_BYTES:
-        assert time.monotonic() < deadline, f"C:\\GFXWAIT.RES stayed at {path.stat().st_size} bytes"
-        time.sleep(0.05)
-    data = path.read_bytes()
+def read_gfx_result(drive):
+    """The video mode, the key and the four planes from C:\\GFXWAIT.RES, which GFXWAIT wrote before it ended."""
+    data = (drive / "GFXWAIT.RES").read_bytes()
+    assert len(data) == GFX_RESULT_BYTES, f"C:\\GFXWAIT.RES has {len(data)} bytes"
     planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
     return data[0], int.from_bytes(data[1:3], "little"), planes
 
 
-def test_over_mode_12h_the_window_is_text_and_the_graphics_screen_comes_back(dosbox, drive, tmp_path):
+def test_over_mode_12h_the_window_is_text_and_the_graphics_screen_comes_back(session, drive, tmp_path):
     if not (drive / "GFXWAIT.COM").exists():
         pytest.fail("GFXWAIT.COM is not in the build: build tests/dos/popup first", pytrace=False)
     write_list(drive, SAMPLE_ENTRIES)
-    dosbox.start([install_command(), "GFXWAIT"], capture=False, exit_when_done=False)
-    dosbox.wait_for_file("GFXWAIT.RDY")
-    dosbox.screenshot(tmp_path / "graphics-before.png")
+    session.start([install_command(), "GFXWAIT"], capture=False, exit_when_done=False)
+    session.wait_for_file("GFXWAIT.RDY")
+    session.screenshot(tmp_path / "graphics-before.png")
 
-    menu = pop_up(dosbox)
-    dosbox.screenshot(tmp_path / "menu-over-graphics.png")
+    menu = pop_up(session)
+    session.screenshot(tmp_path / "menu-over-graphics.png")
     assert window_attributes(menu) == menu_attributes(0), str(menu)
-    load(dosbox, "a")
-    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(dosbox, ASCIITAB_TITLE)
-    unload(dosbox)
-    leave(dosbox)
-    dosbox.screenshot(tmp_path / "graphics-after.png")
-    dosbox.press("g")
+    load(session, "a")
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    unload(session)
+    leave(session)
+    session.screenshot(tmp_path / "graphics-after.png")
+    session.press("g")
+    codes = [(result.command, result.code) for result in session.wait()]
 
-    mode, key, planes = read_gfx_result(dosbox)
+    mode, key, planes = read_gfx_result(drive)
     assert (mode, key) == (GFX_MODE, G_KEY), f"GFXWAIT found mode {mode:02X}h and key {key:04X}h"
     for plane in range(4):
         assert first_difference(planes[plane], plane_pattern(plane)) is None, \
             f"plane {plane} differs from byte {first_difference(planes[plane], plane_pattern(plane))} on"
-    assert [(result.command, result.code) for result in dosbox.wait()] == [(install_command(), 0), ("GFXWAIT", 0)]
+    assert codes == [(install_command(), 0), ("GFXWAIT", 0)]
 
 
 # Without the paging file
 
-def test_without_the_paging_file_the_hotkey_does_nothing_and_the_foreground_goes_on(dosbox, drive):
+def test_without_the_paging_file_the_hotkey_does_nothing_and_the_foreground_goes_on(session, drive):
     commands = [install_command(), f"DEL C:\\{PAGING_FILE}", "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    assert not (drive / PAGING_FILE).exists()
+    before = boot(session, drive, commands, "FOREGND waiting")
 
-    dosbox.hold(*POPUP)
+    session.hold(*POPUP)
     deadline = time.monotonic() + NO_WINDOW_SECONDS
     while time.monotonic() < deadline:
-        screen = dosbox.read_screen()
+        screen = session.read_screen()
         assert screen == before, f"the screen changed:\n{screen}"
 
-    assert_foreground_whole(dosbox, drive, commands)
-    dosbox.type_text("ECHO the foreground goes on")
-    dosbox.press("Return")
-    settled(dosbox, shows_line("the foreground goes on"))
+    assert_foreground_whole(session, drive, commands)
+    # Checked once the batch is over, when what MS-DOS wrote and deleted has reached the drive folder.
+    assert not (drive / PAGING_FILE).exists()
+    session.type_text("ECHO the foreground goes on")
+    session.press("Return")
+    settled(session, shows_line("the foreground goes on"))

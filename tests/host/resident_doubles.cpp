@@ -1,6 +1,7 @@
 // resident_doubles.cpp — host stand-ins for the assembly routines: hooking, the wait for Esc and its break handler.
 #include "resident_doubles.h"
 
+#include "platform/sim/sim.h"
 #include "popup/wait_for_esc.h"
 #include "resident/hooks.h"
 
@@ -54,7 +55,15 @@ void WaitForEsc(uint16_t stackSegment, uint16_t stackTop) {
     if (ResidentDoubles.DuringWait) {
         ResidentDoubles.DuringWait();
     }
-    while (DosReadCharacter() != 0x1B) {
+    for (;;) {
+        if (sim::Pc().Keys.empty()) {
+            throw sim::KeyboardEmpty{};
+        }
+        uint16_t key = sim::Pc().Keys.front();
+        sim::Pc().Keys.pop_front();
+        if (static_cast<uint8_t>(key) == 0x1B) {
+            return;
+        }
     }
 }
 

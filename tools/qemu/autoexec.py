@@ -1,6 +1,7 @@
-"""autoexec.py — the CONFIG.SYS and AUTOEXEC.BAT of the boot floppy: C: made out of B:, the batch called, then QEMU ended or the host told."""
+"""autoexec.py — the CONFIG.SYS and AUTOEXEC.BAT of the boot floppy: ANSI.SYS loaded, C: made out of B:, the batch called, then QEMU ended or the host told."""
 
-CONFIG_SYS = "FILES=20\r\n"
+# ANSI.SYS gives DOS's console the escape sequences DOSBox's console knows, so batches colour the screen alike.
+CONFIG_SYS = "FILES=20\r\nDEVICE=A:\\ANSI.SYS\r\n"
 
 
 def autoexec_bat(batch_file, exit_when_done):

@@ -1,4 +1,4 @@
-"""floppies.py — the two floppy images of a run, made with mtools (A: the MS-DOS boot floppy, B: the drive folder), and B: copied back."""
+"""floppies.py — the two floppy images of a run, made with mtools (A: the MS-DOS boot floppy, B: the drive folder), and B: copied back, whole or one file."""
 
 import shutil
 import tempfile
@@ -39,3 +39,9 @@ def copy_back(floppy, drive, work_dir):
         shutil.copytree(extracted, drive, dirs_exist_ok=True)
     finally:
         shutil.rmtree(extracted, ignore_errors=True)
+
+
+def copy_file_back(floppy, name, drive):
+    """Copies the file name from the floppy's root into the drive folder; raises HostCommandError if it is not there."""
+    run_host_command(["mcopy", "-i", floppy, "-n", f"::/{name}", Path(drive) / name],
+                     f"copying {name} out of floppy B:")

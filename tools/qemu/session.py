@@ -20,7 +20,7 @@ import session_command_line  # noqa: E402
 from autoexec import CONFIG_SYS, autoexec_bat  # noqa: E402
 from dos_session import DosSession, HarnessError  # noqa: E402
 from dos_tools import build_dos_tools  # noqa: E402
-from floppies import copy_back, make_boot_floppy, make_drive_floppy  # noqa: E402
+from floppies import copy_back, copy_file_back, make_boot_floppy, make_drive_floppy  # noqa: E402
 from host_command import HostCommandError  # noqa: E402
 from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
 from qmp_connection import QmpConnection, QmpError  # noqa: E402
@@ -56,7 +56,8 @@ class MsDosSession(DosSession):
     SUBST, and boots a fresh QEMU that clears the screen and calls a batch of the given command lines.
     The floppy is copied back into the drive folder when the batch is over: once QEMUEXIT has ended
     QEMU, or, when QEMU is to stay at the prompt, once HOSTSYNC has written DOS's buffers out and said
-    so in guest memory. The text screen is read straight from guest memory. Leaving the with-block stops
+    so in guest memory; wait_for_file() also finds a file DOS has written out while the batch still runs.
+    The text screen is read straight from guest memory. Leaving the with-block stops
     QEMU, also after an exception, and removes its sockets and floppies; failure screenshots and the
     QEMU logs go to artifacts_dir (by default the folder that holds drive_dir)."""
 
@@ -140,7 +141,11 @@ class MsDosSession(DosSession):
         return self._runtime / "b.img"
 
     def _qemu_command(self, monitor_socket):
+        # kbd-throttle keeps each keyboard byte in port 60h for 1 ms, as a real keyboard's serial link does: without
+        # it a handler that reads the port before the BIOS (as every INT 09h hook does) makes the BIOS see an
+        # E0-prefixed key twice.
         return [QEMU, "-accel", "tcg", "-m", str(MEMORY_MEGABYTES), "-display", "none", "-no-reboot", "-nic", "none",
+                "-global", "i8042.kbd-throttle=on",
                 "-drive", f"file={self._boot_floppy},if=floppy,index=0,format=raw",
                 "-drive", f"file={self._drive_floppy},if=floppy,index=1,format=raw",
                 "-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
@@ -162,14 +167,33 @@ class MsDosSession(DosSession):
         self._close_log()
 
     def wait_for_file(self, name, timeout_seconds=None):
-        """Waits until the batch is over and returns the path of the file name (in C:\\), which must be there.
-        Files reach the host only then, so one that a program writes while the batch runs shows up at its end."""
+        """Waits until the file name (in C:\\) is on drive C: and returns its path in the drive folder. While the batch
+        runs, the file shows there once DOS has written its directory entry out to floppy B:, which it does when it
+        closes the file at the latest; so, as under DOSBox, it may still be being written. Once the batch is over,
+        the drive folder holds the file as the batch left it."""
         self._started_batch("wait_for_file()")
-        self._wait_for_batch_end(timeout_seconds or self.timeout_seconds, f"C:\\{name} did not appear")
+        timeout = timeout_seconds or self.timeout_seconds
+        deadline = time.monotonic() + timeout
         path = self.drive / name
+        while not self._batch_over():
+            if self._copied_while_running(name):
+                return path
+            if time.monotonic() > deadline:
+                self._fail(f"C:\\{name} did not appear within {timeout:.0f} s")
+            time.sleep(POLL_SECONDS)
         if not path.exists():
             self._fail(f"C:\\{name} was not on drive C: when the batch was over", read_screen=False)
         return path
+
+    def _copied_while_running(self, name):
+        """Copies the file name, if DOS has written it out, from a snapshot of floppy B: into the drive folder."""
+        snapshot = self._runtime / "b-snapshot.img"
+        shutil.copyfile(self._drive_floppy, snapshot)
+        try:
+            copy_file_back(snapshot, name, self.drive)
+        except HostCommandError:
+            return False
+        return True
 
     def _wait_for_batch_end(self, timeout, failure):
         deadline = time.monotonic() + timeout
