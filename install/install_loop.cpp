@@ -1,6 +1,7 @@
 // install_loop.cpp — captures every program of the name list into the paging file and goes resident.
 #include "install/install_loop.h"
 
+#include "install/letters.h"
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"
@@ -13,9 +14,6 @@
 #include "swap/paging_file.h"
 
 namespace {
-
-constexpr uint16_t SwapExtraParagraphs = 65;
-constexpr uint8_t ReadWriteNotInherited = 0x82;
 
 [[noreturn]] void FailInstall(const char* line) {
     PrintLine(line);
@@ -32,7 +30,7 @@ uint16_t CreatePagingFile() {
         FailInstall(ErrorCannotInstall);
     }
     DosClose(created.Value);
-    DosResult opened = DosOpen(PagingFilePath, ReadWriteNotInherited);
+    DosResult opened = DosOpen(PagingFilePath, ReadWriteAccess | NotInherited);
     if (opened.Failed) {
         FailInstall(ErrorCannotInstall);
     }
@@ -42,8 +40,7 @@ uint16_t CreatePagingFile() {
 void CopyLowerCaseName(char* name, const char* programName) {
     uint16_t i = 0;
     for (; programName[i] != '\0' && i + 1 < ProgramNameSize; ++i) {
-        char c = programName[i];
-        name[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        name[i] = LowerCaseLetter(programName[i]);
     }
     name[i] = '\0';
 }

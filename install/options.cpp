@@ -1,6 +1,7 @@
 // options.cpp — the option table, the parser of the command-line words and the help listing.
 #include "install/options.h"
 
+#include "install/letters.h"
 #include "install/messages.h"
 #include "install/output.h"
 
@@ -38,10 +39,6 @@ const char* FindLeadIn(const char* position, const char* leadIns) {
     return nullptr;
 }
 
-char LowerCase(char character) {
-    return (character >= 'A' && character <= 'Z') ? static_cast<char>(character + 32) : character;
-}
-
 int16_t FindLetter(const OptionEntry* table, int16_t entryCount, char letter) {
     for (int16_t k = 0; k < entryCount; ++k) {
         if (table[k].Letter == letter) {
@@ -63,7 +60,7 @@ int16_t ParseOptions(int16_t argumentCount, char* const* arguments, OptionEntry*
         const char* lead = FindLeadIn(arguments[word], leadIns);
         while (lead != nullptr) {
             const char* letter = lead + 1;
-            int16_t k = (*letter == '\0') ? -1 : FindLetter(table, entryCount, LowerCase(*letter));
+            int16_t k = (*letter == '\0') ? -1 : FindLetter(table, entryCount, LowerCaseLetter(*letter));
             if (k < 0) {
                 result = OptionInvalid;
                 break;

@@ -12,7 +12,6 @@ uint32_t ListOffset;
 namespace {
 
 constexpr uint8_t CarriageReturn = 0x0D;
-constexpr uint8_t ReadWriteAccess = 2;
 constexpr uint16_t FirstParameterByte = 2;
 
 enum ByteClass : uint8_t { EntryEndByte, BlankByte, TextByte };

@@ -38,6 +38,10 @@ struct VideoStateSize {
 
 enum SeekMethod : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd = 2 };
 
+// Access codes of DOS function 3Dh.
+constexpr uint8_t ReadWriteAccess = 2;
+constexpr uint8_t NotInherited = 0x80;  // no program that this one runs gets a copy of the handle
+
 // --- Far memory: every access outside the program's own data goes through these. ---
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);

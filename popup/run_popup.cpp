@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint8_t ReadWriteAccess = 2;
-constexpr uint16_t SwapExtraParagraphs = 65;
-
 // Swaps entry out of and back into the foreground's memory; returns 0 when the foreground is whole again.
 int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
     WriteLines(LoadingLine, 5, 1, 1, 9);

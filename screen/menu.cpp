@@ -1,6 +1,7 @@
 // menu.cpp — fills the window with the captured programs and moves the highlight until one is chosen or Esc.
 #include "screen/menu.h"
 
+#include "install/letters.h"
 #include "install/program_table.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
@@ -56,10 +57,7 @@ int16_t RunMenu() {
         uint16_t key = GetKey();
         int16_t previous = MenuSelection;
 
-        uint8_t character = static_cast<uint8_t>(key);
-        if (character >= 'A' && character <= 'Z') {
-            character = static_cast<uint8_t>(character + 32);
-        }
+        uint8_t character = static_cast<uint8_t>(LowerCaseLetter(static_cast<char>(key)));
         int16_t letter = static_cast<int16_t>(character - 'a');
         if (letter >= 0 && letter < ProgramCount) {
             return letter;

@@ -7,6 +7,8 @@
 
 constexpr uint32_t ScreenAreaSize = 20480;
 constexpr uint16_t MaximumChunkParagraphs = 4095;
+// A swap moves a program's image and 65 paragraphs more: the wait stack above it and one paragraph beyond.
+constexpr uint16_t SwapExtraParagraphs = 65;
 
 // The offset of the next slot during the install; afterwards the offset of the scratch slot.
 extern uint32_t NextSlotOffset;
