@@ -8,12 +8,22 @@ set(DOS_COMPILE_FLAGS
     -Wall -Wextra
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics -DPAGEDOCK_DOS=1>)
 set(DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/com.ld)
+set(DOS_LINK_FLAGS -m16 -nostdlib -static -no-pie -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments)
 set(DOS_OUTPUT_DIR ${PROJECT_BINARY_DIR}/dos)
 
-# pagedock_add_com(<TARGET> OUTPUT <NAME.COM> SOURCES <files...> [DIRECTORY <subdir of build/dos>])
+# The check link's script: com.ld with every transient input section thrown away first, so that a reference from
+# a resident section to a transient one fails the link.
+file(READ ${DOS_LINKER_SCRIPT} script)
+string(REPLACE "/* RESIDENT CHECK */" "/DISCARD/ : { *_transient.dir/*(*) }" script "${script}")
+file(WRITE ${PROJECT_BINARY_DIR}/resident_check.ld "${script}")
+
+# pagedock_add_com(<TARGET> OUTPUT <NAME.COM> SOURCES <files and objects...> [DIRECTORY <subdir of build/dos>]
+#                  [RESIDENT_CHECK])
 # Compiles the sources for real mode, links them with com.ld and flattens the result to build/dos/[subdir/]NAME.COM.
+# RESIDENT_CHECK links the objects a second time with the transient part discarded and fails the build when resident
+# code or data refers to it.
 function(pagedock_add_com target)
-    cmake_parse_arguments(COM "" "OUTPUT;DIRECTORY" "SOURCES" ${ARGN})
+    cmake_parse_arguments(COM "RESIDENT_CHECK" "OUTPUT;DIRECTORY" "SOURCES" ${ARGN})
     set(out_dir ${DOS_OUTPUT_DIR})
     if(COM_DIRECTORY)
         set(out_dir ${DOS_OUTPUT_DIR}/${COM_DIRECTORY})
@@ -21,12 +31,20 @@ function(pagedock_add_com target)
     add_executable(${target} ${COM_SOURCES})
     target_compile_options(${target} PRIVATE ${DOS_COMPILE_FLAGS})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_options(${target} PRIVATE -m16 -nostdlib -static -no-pie
-        -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments -Wl,-Map,${target}.map)
+    target_link_options(${target} PRIVATE ${DOS_LINK_FLAGS} -Wl,-T,${DOS_LINKER_SCRIPT} -Wl,--gc-sections
+        -Wl,-Map,${target}.map)
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${DOS_LINKER_SCRIPT} SUFFIX ".elf")
+    set(check_commands)
+    if(COM_RESIDENT_CHECK)
+        set(check_commands
+            COMMAND ${CMAKE_CXX_COMPILER} ${DOS_LINK_FLAGS} -Wl,-T,${PROJECT_BINARY_DIR}/resident_check.ld
+                    -Wl,--entry=0 -o ${target}_resident_check.elf ${COM_SOURCES})
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
+        ${check_commands}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
         COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${out_dir}/${COM_OUTPUT}
-        COMMAND ${CMAKE_COMMAND} -DFILE=${out_dir}/${COM_OUTPUT} -P ${PROJECT_SOURCE_DIR}/cmake/PrintSize.cmake
-        VERBATIM)
+        COMMAND ${CMAKE_COMMAND} -DFILE=${out_dir}/${COM_OUTPUT} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
+                -P ${PROJECT_SOURCE_DIR}/cmake/PrintSize.cmake
+        VERBATIM COMMAND_EXPAND_LISTS)
 endfunction()

@@ -1,4 +1,15 @@
-# PrintSize.cmake — prints the size of a built DOS program after it is linked.
+# PrintSize.cmake — prints the size of a built DOS program after it is linked, and its resident part when it has one.
 file(SIZE ${FILE} size)
 get_filename_component(name ${FILE} NAME)
-message(STATUS "${name}: ${size} bytes")
+execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols)
+string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ResidentBlockParagraphs" resident "${symbols}")
+set(resident ${CMAKE_MATCH_1})
+string(REGEX MATCH "([0-9a-f]+) [A-Za-z] BlockParagraphs" block "${symbols}")
+set(block ${CMAKE_MATCH_1})
+if(resident AND NOT resident STREQUAL block)
+    math(EXPR paragraphs "0x${resident}")
+    math(EXPR bytes "${paragraphs} * 16")
+    message(STATUS "${name}: ${size} bytes, resident ${bytes} bytes (${paragraphs} paragraphs)")
+else()
+    message(STATUS "${name}: ${size} bytes")
+endif()

@@ -1,16 +1,16 @@
 // install_loop.cpp — captures every program of the name list into the paging file and goes resident.
 #include "install/install_loop.h"
 
-#include "install/letters.h"
+#include "core/letters.h"
+#include "core/program_table.h"
+#include "install/capture.h"
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"
 #include "install/program_list.h"
-#include "install/program_table.h"
 #include "install/setup.h"
 #include "platform/platform.h"
 #include "resident/hooks.h"
-#include "swap/capture.h"
 #include "swap/paging_file.h"
 
 namespace {
@@ -124,5 +124,5 @@ void RunInstall() {
 
 void GoResident() {
     UnlockPopups();
-    DosKeepResident(0, ProgramParagraphs);
+    DosKeepResident(0, ProgramResidentParagraphs);
 }

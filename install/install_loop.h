@@ -4,5 +4,5 @@
 // Runs the install phase after set-up. Never returns: ends by going resident or through ErrorExit.
 [[noreturn]] void RunInstall();
 
-// Stays resident with the program's own memory block as the start-up sized it.
+// Stays resident with the resident part of the program's memory block: its PSP, resident code and data, and stack.
 [[noreturn]] void GoResident();

@@ -1,7 +1,7 @@
 // options.cpp — the option table, the parser of the command-line words and the help listing.
 #include "install/options.h"
 
-#include "install/letters.h"
+#include "core/letters.h"
 #include "install/messages.h"
 #include "install/output.h"
 

@@ -1,10 +1,10 @@
 // program_list.cpp — the program name list reader: byte classes, the four reading states and the command tail.
 #include "install/program_list.h"
 
+#include "core/program_table.h"
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"
-#include "install/program_table.h"
 #include "platform/platform.h"
 
 uint32_t ListOffset;

@@ -8,9 +8,6 @@
 #include "resident/install_check.h"
 #include "screen/colours.h"
 
-char PagingFilePath[PagingFilePathSize];
-int16_t HotkeyScanCode;
-
 namespace {
 
 const char PagingFileName[] = "\\pdck0000.dat";
@@ -90,5 +87,7 @@ void SetUp(int16_t argumentCount, char* const* arguments) {
     ScreenSegment = VideoSegment();
     InitAttributes();
 
+    RestoreScreen = OptionPresent(RestoreScreenOption);
+    KeepVideoMode = OptionPresent(KeepVideoModeOption);
     HotkeyScanCode = OptionPresent(HotkeyOption) ? ParseHotkeyNumber(OptionValue(HotkeyOption)) : DefaultHotkeyScanCode;
 }

@@ -3,11 +3,9 @@
 
 #include <stdint.h>
 
-constexpr uint16_t PagingFilePathSize = 32;
-constexpr int16_t DefaultHotkeyScanCode = 0x1D;
+#include "core/settings.h"
 
-extern char PagingFilePath[PagingFilePathSize];
-extern int16_t HotkeyScanCode;
+constexpr int16_t DefaultHotkeyScanCode = 0x1D;
 
 // Builds "<drive>:<directory>\pdck0000.dat" into path from the current drive letter and the /d value
 // (null when /d is absent). Returns -1, leaving path unspecified, when the result would not fit.

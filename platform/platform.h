@@ -90,6 +90,7 @@ bool KeyboardHasKey();                                        // INT 16h 01h
 uint16_t KeyboardReadKey();                                   // INT 16h 00h
 
 // --- Facts that the start-up code records before the main routine runs. ---
-extern uint16_t ProgramPsp;         // segment of the program's own program segment prefix
-extern uint16_t ProgramStackTop;    // offset of the top of the program's own 1024-byte stack
-extern uint16_t ProgramParagraphs;  // size of the program's memory block as the start-up cut it
+extern uint16_t ProgramPsp;                 // segment of the program's own program segment prefix
+extern uint16_t ProgramStackTop;            // offset of the top of the program's own 1024-byte stack
+extern uint16_t ProgramParagraphs;          // size of the program's memory block as the start-up cut it: both parts
+extern uint16_t ProgramResidentParagraphs;  // the part of that block that stays resident: PSP, code, data, stack

@@ -1,7 +1,7 @@
 // loaded_program.cpp — shows the loaded state, waits for Esc with Ctrl-Break held off, shows the unloading state.
 #include "popup/loaded_program.h"
 
-#include "install/options.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "popup/wait_for_esc.h"
 #include "screen/renderer.h"
@@ -22,7 +22,7 @@ void SetBreakVector(FarPointer vector) {
 }  // namespace
 
 void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
-    if (OptionPresent(RestoreScreenOption)) {
+    if (RestoreScreen) {
         RemoveWindow(handle);
     } else {
         WriteLines(LoadedLine, 5, 1, 1, 9);

@@ -1,8 +1,8 @@
 // run_popup.cpp — the pop-up driver: swaps the interrupted program out and a captured program in, and back.
 #include "popup/run_popup.h"
 
-#include "install/program_table.h"
-#include "install/setup.h"
+#include "core/program_table.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "popup/loaded_program.h"
 #include "screen/menu.h"

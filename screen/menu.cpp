@@ -1,8 +1,8 @@
 // menu.cpp — fills the window with the captured programs and moves the highlight until one is chosen or Esc.
 #include "screen/menu.h"
 
-#include "install/letters.h"
-#include "install/program_table.h"
+#include "core/letters.h"
+#include "core/program_table.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/renderer.h"

@@ -1,7 +1,7 @@
 // video_mode.cpp — saves the window area, or switches a graphics or 40-column screen to text and back through the file.
 #include "screen/video_mode.h"
 
-#include "install/options.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/renderer.h"
@@ -54,7 +54,7 @@ void ReadTextPage(uint16_t handle) {
 }  // namespace
 
 void OpenScreen(uint16_t handle) {
-    if (!OptionPresent(KeepVideoModeOption) && ScreenSegment == ColourSegment) {
+    if (!KeepVideoMode && ScreenSegment == ColourSegment) {
         SavedVideoMode = VideoGetMode();
         if (IsEightyColumnText(SavedVideoMode) || !AdapterStateFits()) {
             ModeSwitched = 0;

@@ -1,7 +1,7 @@
 // window.cpp — the window template in code page 437, its texts, and the routines that write rows and names into it.
 #include "screen/window.h"
 
-#include "install/program_table.h"
+#include "core/program_table.h"
 
 char WindowTemplate[WindowRows][TemplateRowSize] = {
     // 0: full-block sides, a half-block top edge with the title

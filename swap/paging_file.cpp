@@ -3,8 +3,6 @@
 
 #include "platform/platform.h"
 
-uint32_t NextSlotOffset;
-
 namespace {
 
 int16_t Complete(DosResult result, uint16_t length) {

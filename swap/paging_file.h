@@ -3,15 +3,13 @@
 
 #include <stdint.h>
 
+#include "core/settings.h"
 #include "swap/vectors.h"
 
 constexpr uint32_t ScreenAreaSize = 20480;
 constexpr uint16_t MaximumChunkParagraphs = 4095;
 // A swap moves a program's image and 65 paragraphs more: the wait stack above it and one paragraph beyond.
 constexpr uint16_t SwapExtraParagraphs = 65;
-
-// The offset of the next slot during the install; afterwards the offset of the scratch slot.
-extern uint32_t NextSlotOffset;
 
 // One DOS write or read of length bytes at segment:offset (Far) or in the program's own data (Near).
 // Succeeds only when DOS reports no error and moves exactly length bytes.

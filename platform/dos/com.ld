@@ -1,31 +1,52 @@
-/* com.ld — lays a tiny-model DOS program out as a flat .COM image at offset 100h of its segment. */
+/* com.ld — lays a tiny-model DOS program out as a flat .COM image at offset 100h of its segment.
+ *
+ * A program has a resident part and a transient part. The transient part is every object of a module whose
+ * object library is named *_transient (cmake/Modules.cmake): the code and data that only the install needs.
+ * It lies after the resident part's static data and its 1024-byte stack, so that keeping the first
+ * ResidentBlockParagraphs paragraphs of the block keeps the resident part and nothing else. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(Start)
 
 SECTIONS
 {
+    /* RESIDENT CHECK */
     . = 0x100;
     .text : {
-        KEEP(*(.startup))
-        *(.text .text.*)
+        KEEP(*(.entry))
+        KEEP(EXCLUDE_FILE(*_transient.dir/*) *(.startup))
+        EXCLUDE_FILE(*_transient.dir/*) *(.text .text.*)
     }
-    .rodata : { *(.rodata .rodata.*) }
-    .data : { *(.data .data.*) }
+    .rodata : { EXCLUDE_FILE(*_transient.dir/*) *(.rodata .rodata.*) }
+    .data : { EXCLUDE_FILE(*_transient.dir/*) *(.data .data.*) }
     ImageEnd = .;
     .bss (NOLOAD) : ALIGN(16) {
         BssStart = .;
-        *(.bss .bss.*) *(COMMON)
+        EXCLUDE_FILE(*_transient.dir/*) *(.bss .bss.* COMMON)
         . = ALIGN(16);
         BssEnd = .;
     }
-    /* The stack lies above the static data; the memory block ends with it. */
+    /* The resident stack lies above the resident static data; the resident block ends with it. */
     StackTop = BssEnd + 1024;
-    BlockParagraphs = StackTop / 16;
+    ResidentBlockParagraphs = StackTop / 16;
+
+    . = StackTop;
+    .transient : {
+        KEEP(*_transient.dir/*(.startup))
+        *_transient.dir/*(.text .text.* .rodata .rodata.* .data .data.*)
+    }
+    .transient_bss (NOLOAD) : ALIGN(16) {
+        TransientBssStart = .;
+        *_transient.dir/*(.bss .bss.* COMMON)
+        . = ALIGN(16);
+        TransientBssEnd = .;
+    }
+    /* The block that DOS gives the program at start holds both parts. */
+    BlockParagraphs = TransientBssEnd / 16;
 
     .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not allowed")
-    ASSERT(StackTop <= 0xFFF0, "the program does not fit one 64 KB segment")
+    ASSERT(TransientBssEnd <= 0xFFF0, "the program does not fit one 64 KB segment")
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.got .got.plt .plt) *(.interp) *(.dynamic) *(.dynsym) *(.dynstr) *(.hash) *(.gnu.hash) }
 }

@@ -13,6 +13,7 @@
 uint16_t ProgramPsp;
 uint16_t ProgramStackTop;
 uint16_t ProgramParagraphs;
+uint16_t ProgramResidentParagraphs;
 
 namespace sim {
 
@@ -52,6 +53,7 @@ void Reset() {
     ProgramPsp = 0x0800;
     ProgramStackTop = 0x6000;
     ProgramParagraphs = 0x0600;
+    ProgramResidentParagraphs = 0x0400;
     pc.CurrentPsp = ProgramPsp;
 }
 

@@ -57,7 +57,7 @@ def write_list(drive, name, entries):
 
 def pagedock_symbols():
     """The values the linker gave the block size and the four handlers, from build/pagedock.elf."""
-    wanted = {"BlockParagraphs", *HOOKS.values()}
+    wanted = {"ResidentBlockParagraphs", *HOOKS.values()}
     listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
     symbols = {name: int(value, 16) for value, _, name in (line.split() for line in listing.splitlines()
                                                            if len(line.split()) == 3) if name in wanted}
@@ -98,6 +98,10 @@ class MemoryState:
 
     def allocated(self, *, without=()):
         return [block for block in self.chain if block.owner != 0 and block.owner not in without]
+
+    def is_free(self, segment):
+        """Whether the paragraph lies inside a block that nobody owns."""
+        return any(block.owner == 0 and block.header < segment < block.end for block in self.chain)
 
     def without_owners(self, owners):
         """The same state with the blocks of these owners left out of the chain."""
@@ -153,7 +157,7 @@ def captured_paragraphs(result):
 
 
 def assert_resident_over(before, after, symbols):
-    """After an install: Pagedock's environment and its main block, sized as the start-up cut it, lie above
+    """After an install: Pagedock's environment and its main block, cut to its resident part, lie above
     everything that was there before; no other block is new; only the four hooked vectors changed, each to its
     handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at different places."""
     pagedock = after.psp("PAGEDOCK")
@@ -163,7 +167,7 @@ def assert_resident_over(before, after, symbols):
     new_blocks = after_blocks[len(before_blocks):]
     assert [(block.owner, block.is_main_block) for block in new_blocks] == [(pagedock, False), (pagedock, True)], \
         f"only Pagedock's environment and main block are new: {new_blocks}"
-    assert new_blocks[1].size == symbols["BlockParagraphs"]
+    assert new_blocks[1].size == symbols["ResidentBlockParagraphs"]
     assert changed_vectors(before.vectors, after.vectors) == {number: (pagedock, symbols[handler])
                                               for number, handler in HOOKS.items()}
     return pagedock
@@ -187,15 +191,17 @@ def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_change
     data = paging_file(drive)
     assert len(data) == paging_file_length(paragraphs)
 
-    # Each slot holds the table the sample left: its own INT 09h into its image, which began right above
-    # Pagedock's block, and INT 22h at the return point of Pagedock's load-and-execute call, as DOS leaves it.
-    image = after.blocks_of(pagedock)[-1].end
+    # Each slot holds the table the sample left: its own INT 09h into its image, which DOS placed in memory that
+    # is free again now, above the part of Pagedock that stays; and INT 22h at the return point of Pagedock's
+    # load-and-execute call, as DOS leaves it.
+    pagedock_end = after.blocks_of(pagedock)[-1].end
     offset = SCREEN_AREA_BYTES
     for count in paragraphs:
         changed = changed_vectors(after.vectors, data[offset:offset + VECTOR_TABLE_BYTES])
         assert set(changed) == {0x09, TERMINATE_VECTOR}, changed
         hook_segment, hook_offset = changed[0x09]
-        assert image <= hook_segment + (hook_offset >> 4) < image + count
+        hook = hook_segment + (hook_offset >> 4)
+        assert pagedock_end <= hook and after.is_free(hook), (pagedock_end, changed[0x09])
         assert changed[TERMINATE_VECTOR][0] == pagedock
         offset += VECTOR_TABLE_BYTES + 16 * count
 

@@ -1,5 +1,5 @@
 // capture_test.cpp — running a program, finding the memory it left resident in the block chain, and freeing it.
-#include "swap/capture.h"
+#include "install/capture.h"
 
 #include <gtest/gtest.h>
 

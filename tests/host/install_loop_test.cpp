@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program_table.h"
 #include "install/program_list.h"
-#include "install/program_table.h"
 #include "install/setup.h"
 #include "platform/sim/memory_arena.h"
 #include "resident_doubles.h"
@@ -89,7 +89,7 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
 
     EXPECT_TRUE(exit.StayedResident);
     EXPECT_EQ(exit.ReturnCode, 0);
-    EXPECT_EQ(exit.ResidentParagraphs, ProgramParagraphs);
+    EXPECT_EQ(exit.ResidentParagraphs, ProgramResidentParagraphs);
     EXPECT_TRUE(OutputLines().empty());
     ASSERT_EQ(ProgramCount, 2);
     EXPECT_STREQ(ProgramTable[0].Name, "one.com");

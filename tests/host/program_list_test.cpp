@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program_table.h"
 #include "install/options.h"
-#include "install/program_table.h"
 #include "run_program.h"
 #include "sim_fixture.h"
 

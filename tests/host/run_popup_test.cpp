@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ResetResidentDoubles();
-        OptionTable[RestoreScreenOption].Present = 0;
+        RestoreScreen = 0;
         strcpy(PagingFilePath, "c:\\pdck0000.dat");
         SetPrograms(2);
         SetEntry(0, SlotA, ParagraphsA);
@@ -79,7 +79,7 @@ protected:
     }
 
     void TearDown() override {
-        OptionTable[RestoreScreenOption].Present = 0;
+        RestoreScreen = 0;
         ScreenTest::TearDown();
     }
 
@@ -171,7 +171,7 @@ TEST_F(RunPopupTest, ProgramAThenBEachSwapTheirOwnRegion) {
 }
 
 TEST_F(RunPopupTest, RestoreScreenOptionTakesTheWindowOffDuringTheWait) {
-    OptionTable[RestoreScreenOption].Present = 1;
+    RestoreScreen = 1;
     ResidentDoubles.DuringWait = [&] { EXPECT_EQ(sim::ReadBytes(ColourSegment, 0, 4000), screenBefore_); };
     Run({KeyA, KeyEsc, KeyEsc});
     EXPECT_EQ(ResidentDoubles.WaitStacks.size(), 1u);

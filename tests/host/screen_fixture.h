@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "install/options.h"
-#include "install/program_table.h"
+#include "core/program_table.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/menu.h"
@@ -32,12 +32,12 @@ protected:
         MenuSelection = 0;
         ModeSwitched = 0;
         SavedVideoMode = 0;
-        OptionTable[KeepVideoModeOption].Present = 0;
+        KeepVideoMode = 0;
         memset(ScreenSaveBuffer, 0, sizeof ScreenSaveBuffer);
     }
 
     void TearDown() override {
-        OptionTable[KeepVideoModeOption].Present = 0;
+        KeepVideoMode = 0;
         SetPrograms(0);
         SimTest::TearDown();
     }

@@ -211,7 +211,7 @@ class KeptModeTest : public VideoModeTest, public ::testing::WithParamInterface<
 TEST_P(KeptModeTest, NeverAsksTheBiosAndSavesOnlyTheWindowArea) {
     const KeptModeCase& c = GetParam();
     UseScheme(c.SetUpSegment);
-    OptionTable[KeepVideoModeOption].Present = c.KeepVideoMode;
+    KeepVideoMode = c.KeepVideoMode;
     sim::SetBiosVideoMode(c.Mode);
     std::vector<uint8_t> before = VideoMemory(c.SetUpSegment);
     std::string planes = Plane(2, 0, 8192) + Plane(3, 0, 8192);

@@ -9,10 +9,10 @@
 //   VECTORS0.BIN, VECTORS2.BIN          the vector table before the run and after the release
 //   IMAGE.BIN                           the image as read from memory before the release, byte by byte
 // Return codes: 0 captured, 1 usage, 2 not run, 3 not resident, 4 a file could not be written.
+#include "install/capture.h"
 #include "install/command_line.h"
 #include "install/output.h"
 #include "platform/platform.h"
-#include "swap/capture.h"
 #include "swap/paging_file.h"
 #include "swap/vectors.h"
 

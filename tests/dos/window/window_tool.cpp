@@ -6,8 +6,8 @@
 //           menu and dumps them again to C:\AFTER.BIN before it writes C:\WINDOW.RES and ends.
 // WINDOW.RES holds the menu's result (a 16-bit word) and the video mode after CloseScreen (a byte); the return code
 // is the result's low byte. The paging file is C:\WINDOW.DAT.
+#include "core/program_table.h"
 #include "install/command_line.h"
-#include "install/program_table.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/menu.h"

@@ -1,5 +1,5 @@
 // program_table.cpp — the program table with the fixed menu place of every entry: three columns of eight.
-#include "install/program_table.h"
+#include "core/program_table.h"
 
 ProgramEntry ProgramTable[MaximumPrograms] = {
     {0, 0, 0, 0, {}, 2, 2},  {0, 0, 0, 0, {}, 3, 2},  {0, 0, 0, 0, {}, 4, 2},  {0, 0, 0, 0, {}, 5, 2},

@@ -1,5 +1,10 @@
 # startup.S — entry point of PAGEDOCK.COM: checks the processor, cuts the memory block, zeroes .bss and enters C++.
+# The start-up belongs to the transient part, which lies beyond the resident stack: the jump at 100h is all of it
+# that stays resident.
     .code16
+    .section .entry, "ax"
+    jmp Start
+
     .section .startup, "ax"
     .globl Start
 Start:
@@ -29,7 +34,7 @@ Start:
 
     # An 80386 or later: 32-bit registers are safe from here on.
     cld
-    cmp $StackTop, %sp
+    cmp $TransientBssEnd, %sp
     jb .LNoMemory
     movl $StackTop, %esp
 
@@ -39,10 +44,15 @@ Start:
     subw %di, %cx
     xorw %ax, %ax
     rep stosb
+    movw $TransientBssStart, %di
+    movw $TransientBssEnd, %cx
+    subw %di, %cx
+    rep stosb
 
     movw %ds, ProgramPsp
     movw $StackTop, ProgramStackTop
     movw $BlockParagraphs, ProgramParagraphs
+    movw $ResidentBlockParagraphs, ProgramResidentParagraphs
 
     # Cut the block DOS gave us down to PSP, code, data and stack: the rest is free for other programs.
     movw %ds, %ax
@@ -79,11 +89,9 @@ NoMemoryMessage:
     .ascii "PAGEDOCK: not enough memory\r\n$"
 
     .bss
-    .globl ProgramPsp, ProgramStackTop, ProgramParagraphs
+    .globl ProgramParagraphs, ProgramResidentParagraphs
     .p2align 1
-ProgramPsp:
-    .word 0
-ProgramStackTop:
-    .word 0
 ProgramParagraphs:
+    .word 0
+ProgramResidentParagraphs:
     .word 0

@@ -1,5 +1,5 @@
 // capture.cpp — the load-and-execute call and the two walks of the memory control block chain.
-#include "swap/capture.h"
+#include "install/capture.h"
 
 ExecParameterBlock ExecParameters;
 

@@ -1,0 +1,8 @@
+// settings.cpp — the settings that the install writes and the resident program reads.
+#include "core/settings.h"
+
+char PagingFilePath[PagingFilePathSize];
+int16_t HotkeyScanCode;
+uint8_t RestoreScreen;
+uint8_t KeepVideoMode;
+uint32_t NextSlotOffset;

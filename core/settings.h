@@ -1,0 +1,15 @@
+// settings.h — what the install decides once and every pop-up reads: the paging file, the hotkey and the screen
+// options.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint16_t PagingFilePathSize = 32;
+
+extern char PagingFilePath[PagingFilePathSize];
+extern int16_t HotkeyScanCode;
+extern uint8_t RestoreScreen;  // /r: the window comes off the screen while a program is loaded
+extern uint8_t KeepVideoMode;  // /v: a pop-up never switches the video mode
+
+// The offset of the next slot during the install; afterwards the offset of the scratch slot.
+extern uint32_t NextSlotOffset;

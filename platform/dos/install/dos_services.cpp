@@ -1,0 +1,58 @@
+// dos_services.cpp — the DOS services (INT 21h) and the multiplex call that only the install uses, for real-mode DOS.
+#include "platform/dos/interrupt.h"
+#include "platform/platform.h"
+
+DosResult DosCreate(const char* path, uint16_t attribute) {
+    Registers registers = RegistersWithAx(0x3C00);
+    registers.DX = NearOffset(path);
+    registers.CX = attribute;
+    return CallDos(registers);
+}
+
+uint8_t DosCurrentDrive() {
+    Registers registers = RegistersWithAx(0x1900);
+    return static_cast<uint8_t>(CallDos(registers).Value);
+}
+
+uint8_t DosInputStatus() {
+    Registers registers = RegistersWithAx(0x0B00);
+    return static_cast<uint8_t>(CallDos(registers).Value);
+}
+
+DosResult DosExecute(const char* path, const ExecParameterBlock* parameters) {
+    Registers registers = RegistersWithAx(0x4B00);
+    registers.DX = NearOffset(path);
+    registers.BX = NearOffset(parameters);
+    return CallDos(registers);
+}
+
+DosResult DosFreeMemory(uint16_t segment) {
+    Registers registers = RegistersWithAx(0x4900);
+    registers.ES = segment;
+    return CallDos(registers);
+}
+
+FarPointer DosListOfLists() {
+    Registers registers = RegistersWithAx(0x5200);
+    CallDos(registers);
+    return FarPointer{registers.BX, registers.ES};
+}
+
+void DosTerminate(uint8_t returnCode) {
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(0x4C00 | returnCode));
+    CallDos(registers);
+    __builtin_unreachable();
+}
+
+void DosKeepResident(uint8_t returnCode, uint16_t paragraphs) {
+    Registers registers = RegistersWithAx(static_cast<uint16_t>(0x3100 | returnCode));
+    registers.DX = paragraphs;
+    CallDos(registers);
+    __builtin_unreachable();
+}
+
+uint8_t Multiplex(uint8_t function, uint8_t value) {
+    Registers registers = RegistersWithAx(static_cast<uint16_t>((function << 8) | value));
+    CallInterrupt(0x2F, registers);
+    return static_cast<uint8_t>(registers.AX);
+}
