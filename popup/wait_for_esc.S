@@ -4,17 +4,16 @@
     .code16
     .text
 
-# void WaitForEsc(uint16_t stackSegment, uint16_t stackTop), called from C++.
+# void WaitForEsc(uint16_t stackSegment, uint16_t stackTop), called from C++ with register arguments: the stack
+# segment in AX, its top in DX. Clobbers EAX, EDX and the flags.
 # Nothing is pushed onto the wait stack before the switch or left on it afterwards.
     .globl WaitForEsc
 WaitForEsc:
-    movw 4(%esp), %dx
-    movw 8(%esp), %cx
     cli
     movw %ss, %cs:PopupStack
     movl %esp, %cs:PopupStack+2
-    movw %dx, %ss
-    movzwl %cx, %esp
+    movw %ax, %ss
+    movzwl %dx, %esp
     sti
 1:  movb $0x07, %ah
     int $0x21

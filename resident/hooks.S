@@ -2,10 +2,10 @@
     .code16
     .text
 
-# void HookInterrupts(int16_t hotkeyScanCode), called from C++.
+# void HookInterrupts(int16_t hotkeyScanCode), called from C++: the scan code in AX (register arguments).
+# Out: nothing. Clobbers EAX and the flags.
     .globl HookInterrupts
 HookInterrupts:
-    movb 4(%esp), %al
     movb %al, %cs:HotkeyMake
     orb $0x80, %al
     movb %al, %cs:HotkeyBreak
@@ -41,7 +41,7 @@ HookInterrupts:
     popw %es
     retl
 
-# void UnhookInterrupts(), called from C++.
+# void UnhookInterrupts(), called from C++. Clobbers EAX and the flags.
     .globl UnhookInterrupts
 UnhookInterrupts:
     pushw %es
@@ -60,7 +60,7 @@ UnhookInterrupts:
     popw %es
     retl
 
-# void UnlockPopups(), called from C++.
+# void UnlockPopups(), called from C++. Changes no register.
     .globl UnlockPopups
 UnlockPopups:
     movb $0, %cs:Busy

@@ -1,7 +1,8 @@
 /* com.ld — lays a tiny-model DOS program out as a flat .COM image at offset 100h of its segment.
  *
  * A program has a resident part and a transient part. The transient part is every object of a module whose
- * object library is named *_transient (cmake/Modules.cmake): the code and data that only the install needs.
+ * object library is named *_transient (cmake/Modules.cmake), or an object *_transient.o that the build linked
+ * from them: the code and data that only the install needs.
  * It lies after the resident part's static data and its 1024-byte stack, so that keeping the first
  * ResidentBlockParagraphs paragraphs of the block keeps the resident part and nothing else. */
 OUTPUT_FORMAT("elf32-i386")
@@ -14,15 +15,15 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.entry))
-        KEEP(EXCLUDE_FILE(*_transient.dir/*) *(.startup))
-        EXCLUDE_FILE(*_transient.dir/*) *(.text .text.*)
+        KEEP(EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.startup))
+        EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.text .text.*)
     }
-    .rodata : { EXCLUDE_FILE(*_transient.dir/*) *(.rodata .rodata.*) }
-    .data : { EXCLUDE_FILE(*_transient.dir/*) *(.data .data.*) }
+    .rodata : { EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.rodata .rodata.*) }
+    .data : { EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.data .data.*) }
     ImageEnd = .;
     .bss (NOLOAD) : ALIGN(16) {
         BssStart = .;
-        EXCLUDE_FILE(*_transient.dir/*) *(.bss .bss.* COMMON)
+        EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.bss .bss.* COMMON)
         . = ALIGN(16);
         BssEnd = .;
     }
@@ -33,11 +34,14 @@ SECTIONS
     . = StackTop;
     .transient : {
         KEEP(*_transient.dir/*(.startup))
+        KEEP(*_transient.o(.startup))
         *_transient.dir/*(.text .text.* .rodata .rodata.* .data .data.*)
+        *_transient.o(.text .text.* .rodata .rodata.* .data .data.*)
     }
     .transient_bss (NOLOAD) : ALIGN(16) {
         TransientBssStart = .;
         *_transient.dir/*(.bss .bss.* COMMON)
+        *_transient.o(.bss .bss.* COMMON)
         . = ALIGN(16);
         TransientBssEnd = .;
     }
