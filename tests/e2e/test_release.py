@@ -1,5 +1,6 @@
 """test_release.py — the release zip and floppy image: exactly the files they should hold, the tested build byte for byte, the same bytes again from the same commit, and the floppy working on MS-DOS 4.00 as it is."""
 
+import functools
 import io
 import os
 import re
@@ -27,13 +28,21 @@ LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Au
               "Primary-site", "Original-site", "Platforms", "Copying-policy"]
 EIGHT_THREE = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
 FLOPPY_BYTES = 1440 * 1024
-FLOPPY_PROMPT = "B:\\>"
 
 
 def release_file(name):
     path = RELEASE / name
     _require(path.exists(), f"{path} is missing: run tools/release.sh first (tools/test.sh does)")
+    _require(release_of_head(), f"the release files in {RELEASE} are of another commit: run tools/release.sh again")
     return path
+
+
+@functools.cache
+def release_of_head():
+    """Whether the release zip holds the sources of the commit checked out now."""
+    with zipfile.ZipFile(RELEASE / ZIP) as archive:
+        packed = archive.read("SOURCE/PAGEDOCK/SOURCES.ZIP")
+    return packed == git("archive", "--format=zip", "--prefix=pagedock-1.0/", "HEAD", text=False)
 
 
 def zip_files():
@@ -144,7 +153,38 @@ def test_release_sh_gives_the_same_bytes_again_and_leaves_no_temporary_folder(tm
     assert list(scratch.iterdir()) == []
 
 
-# The floppy on MS-DOS 4.00
+# The floppy at work
+
+def at_the_floppy_prompt(drive_letter):
+    def shows(screen):
+        rows = [row for row, line in enumerate(screen.lines[:-1]) if line.rstrip() == AT_PROMPT]
+        return bool(rows) and screen.line(rows[-1] + 1).rstrip() == f"{drive_letter}:\\>"
+    shows.__doc__ = f"the {drive_letter}: prompt on the row after the one that reads {AT_PROMPT!r}"
+    return shows
+
+
+def install_from_the_floppy(session, drive_letter, commands):
+    """Runs the commands, which install Pagedock from the floppy as the current drive, and returns the settled
+    screen at the floppy's prompt after checking that both samples were captured and every command returned 0."""
+    commands = commands + [f"ECHO {AT_PROMPT}"]
+    session.start(commands, capture=False, exit_when_done=False)
+    codes = [(result.command, result.code) for result in session.wait()]
+    before = settled(session, at_the_floppy_prompt(drive_letter))
+    assert before.find("PAGEDOCK : error") is None, str(before)
+    assert [before.find(f"{sample[:-4]} installed") is not None for sample in SAMPLES] == [True, True], str(before)
+    assert codes == [(command, 0) for command in commands]
+    return before
+
+
+def check_the_ascii_table_answers_and_the_prompt_comes_back(session, before):
+    pop_up(session, SAMPLE_NAMES)
+    loaded = load(session, "a")
+    table = call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    assert table.find(ASCIITAB_TITLE) == (0, 2), str(table)
+    assert close_own_window(session, ASCIITAB_TITLE) == loaded
+    unload(session, SAMPLE_NAMES)
+    assert leave(session) == before
+
 
 def release_floppy_as_drive_b(floppy, drive):
     """In place of a blank floppy B: with the drive folder's files, the release image with the session's batch
@@ -154,33 +194,23 @@ def release_floppy_as_drive_b(floppy, drive):
                    capture_output=True)
 
 
-def at_the_floppy_prompt(screen):
-    """the B: prompt on the row after the one that reads 'at the prompt'"""
-    rows = [row for row, line in enumerate(screen.lines[:-1]) if line.rstrip() == AT_PROMPT]
-    return bool(rows) and screen.line(rows[-1] + 1).rstrip() == FLOPPY_PROMPT
-
-
 @needs_msdos
-def test_on_ms_dos_the_floppy_installs_from_b_and_a_sample_answers_its_own_hotkey(tmp_path, monkeypatch):
+def test_on_ms_dos_the_floppy_as_b_installs_as_it_is_and_a_sample_answers_its_own_hotkey(tmp_path, monkeypatch):
     problem = msdos_session.missing_programs_problem()
     _require(problem is None, problem)
     monkeypatch.setattr(msdos_session, "make_drive_floppy", release_floppy_as_drive_b)
     drive = tmp_path / "c"
     drive.mkdir()
-    commands = ["B:", "PAGEDOCK /FEXAMPLE.LST", f"ECHO {AT_PROMPT}"]
     with msdos_session.MsDosSession(drive, artifacts_dir=tmp_path) as msdos:
-        msdos.start(commands, capture=False, exit_when_done=False)
-        codes = [(result.command, result.code) for result in msdos.wait()]
-        before = settled(msdos, at_the_floppy_prompt)
-        assert before.find("PAGEDOCK : error") is None, str(before)
-        assert before.find("ASCIITAB installed") is not None, str(before)
-        assert codes == [(command, 0) for command in commands]
-
-        pop_up(msdos, SAMPLE_NAMES)
-        loaded = load(msdos, "a")
-        table = call(msdos, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-        assert table.find(ASCIITAB_TITLE) == (0, 2), str(table)
-        assert close_own_window(msdos, ASCIITAB_TITLE) == loaded
-        unload(msdos, SAMPLE_NAMES)
-        assert leave(msdos) == before
+        before = install_from_the_floppy(msdos, "B", ["B:", "PAGEDOCK /FEXAMPLE.LST"])
+        check_the_ascii_table_answers_and_the_prompt_comes_back(msdos, before)
     assert (drive / "PDCK0000.DAT").exists(), "the paging file was not made on the floppy"
+
+
+def test_in_dosbox_the_floppy_image_as_a_installs_with_the_paging_file_on_a_mounted_folder(dosbox, tmp_path):
+    """DOSBox's own FAT driver, which IMGMOUNT uses, does not lengthen a file written past its end, so the paging
+    file goes onto the folder that is C:, as the README says."""
+    image = tmp_path / IMAGE
+    shutil.copyfile(release_file(IMAGE), image)
+    before = install_from_the_floppy(dosbox, "A", [f'IMGMOUNT A "{image}" -t floppy', "A:", "PAGEDOCK /FEXAMPLE.LST /DC:"])
+    check_the_ascii_table_answers_and_the_prompt_comes_back(dosbox, before)
