@@ -13,7 +13,7 @@ if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
     echo "release.sh: the clone has uncommitted changes; the release is built from commit ${commit:0:12} without them"
 fi
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/pagedock-release.XXXXXX")"
+work="$(mktemp -d -t pagedock-release.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tree"
 git -C "$root" archive --format=tar "$commit" | tar -x -C "$work/tree"
