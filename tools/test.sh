@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# test.sh — sets up a fresh machine, builds everything, checks the layout of the C++ and runs every test.
+# test.sh — sets up a fresh machine, builds everything and the release files, checks the layout of the C++ and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export PAGEDOCK_BUILD="${PAGEDOCK_BUILD:-$root/build}"
 
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
+
+echo "== release files (tools/release.sh, from a clean export of the commit)"
+"$root/tools/release.sh"
 
 echo "== layout (clang-format)"
 cd "$root"

@@ -26,7 +26,9 @@ from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
 from qmp_connection import QmpConnection, QmpError  # noqa: E402
 from text_screen import DUMP_BYTES, TextScreen  # noqa: E402
 
-DEFAULT_IMAGE = Path("/work/shared/dos/msdos4.img")
+REPOSITORY = Path(__file__).resolve().parents[2]
+# The image lives beside the clone, not in it: it is not ours to publish. PAGEDOCK_MSDOS_IMAGE points elsewhere.
+DEFAULT_IMAGE = Path(os.environ.get("PAGEDOCK_MSDOS_IMAGE", REPOSITORY.parent / "shared" / "dos" / "msdos4.img"))
 QEMU = "qemu-system-i386"
 REQUIRED_PROGRAMS = (QEMU, "mformat", "mcopy", "mdir", "gcc", "ld")
 MEMORY_MEGABYTES = 16
