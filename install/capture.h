@@ -13,12 +13,22 @@ extern ExecParameterBlock ExecParameters;
 // through DOS function 4Bh. 0 once DOS has run it (it has ended, resident or not), -1 when DOS refused it.
 int16_t RunProgram(const char* path, const char* commandTail);
 
-// Finds the memory of the program that went resident last above our own program segment prefix: from the
-// header of its lowest block to the paragraph past its highest block. 0 with both filled in; -1 with both
-// untouched when no program main block lies above ours, or when the chain is damaged (a header neither
-// 'M' nor 'Z', or a chain that runs past FFFFh).
-int16_t FindOwnedBlocks(uint16_t& imageSegment, uint16_t& endSegment);
+// Remembers the program segment prefix of every program main block in the chain, right before a RunProgram, so
+// that FindOwnedBlocks can tell the program that this run leaves behind from every program that was there before.
+void NoteResidentPrograms();
 
-// Frees every allocated block whose header lies at or above fromSegment and above our own program segment
-// prefix, whoever owns it. A damaged chain ends the walk at the damage.
-void ReleaseBlocks(uint16_t fromSegment);
+enum FindResult : int16_t {
+    ProgramFound = 0,    // psp, imageSegment and endSegment filled in
+    NoProgramLeft = -1,  // no new program main block, or a damaged chain: nothing filled in
+    ProgramSplit = -2,   // only psp filled in: the program's blocks lie both below and above A000h
+};
+
+// Finds the program that went resident since NoteResidentPrograms: the last program main block in the chain whose
+// prefix was not there then. Its memory runs from the header of its lowest block to the paragraph past its highest
+// block, wherever in the chain they lie, below or above our own. A damaged chain (a header neither 'M' nor 'Z', or a
+// chain that runs past FFFFh) counts as no program.
+int16_t FindOwnedBlocks(uint16_t& psp, uint16_t& imageSegment, uint16_t& endSegment);
+
+// Frees every block that the program with this prefix owns, and nothing else: blocks of DOS (owner 0008h) or of any
+// other program are never freed. A damaged chain ends the walk at the damage.
+void ReleaseBlocks(uint16_t psp);

@@ -4,21 +4,53 @@
 #include "core/letters.h"
 #include "core/program_table.h"
 #include "install/capture.h"
+#include "install/hooks.h"
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"
 #include "install/program_list.h"
 #include "install/setup.h"
+#include "install/upper_memory.h"
 #include "platform/platform.h"
-#include "resident/hooks.h"
+#include "resident/stay_resident.h"
 #include "swap/paging_file.h"
 
 namespace {
 
+constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
+constexpr uint16_t HandleTableSegmentOffset = 0x36;  // the segment word of the PSP's far pointer to its handle table
+constexpr uint16_t BlockOwnerOffset = 1;
+constexpr uint16_t BlockNameOffset = 8;
+constexpr char BlockName[8] = {'P', 'A', 'G', 'E', 'D', 'O', 'C', 'K'};
+
+// Where the resident part runs: an upper memory block, or our own segment.
+uint16_t ResidentSegment;
+AllocationSettings Allocation;
+// The prefix of every captured program that /z keeps resident, so that a failed install can free them again.
+uint16_t KeptPrograms[MaximumPrograms];
+
+void ReleaseKeptPrograms() {
+    if (OptionPresent(KeepCapturedOption)) {
+        for (int16_t k = 0; k < ProgramCount; ++k) {
+            ReleaseBlocks(KeptPrograms[k]);
+        }
+    }
+}
+
+// Takes everything the install set up out again and ends with the error exit.
+[[noreturn]] void AbandonInstall() {
+    ReleaseKeptPrograms();
+    UnhookInterrupts();
+    if (ResidentSegment != DataSegment()) {
+        ReturnUpperBlock(ResidentSegment);
+    }
+    RestoreAllocation(Allocation);
+    ErrorExit();
+}
+
 [[noreturn]] void FailInstall(const char* line) {
     PrintLine(line);
-    UnhookInterrupts();
-    ErrorExit();
+    AbandonInstall();
 }
 
 // Every program that the loop runs would inherit the handle that function 3Ch gives, and one that stays
@@ -50,10 +82,37 @@ void ReportNotRun(const char* programPath) {
     PrintLine(programPath);
 }
 
+// Whether swapping entry in would overwrite the resident part: its swap region runs into the block that stays.
+bool CoversResidentPart(const ProgramEntry& entry) {
+    uint32_t regionEnd = static_cast<uint32_t>(entry.EndSegment) + SwapExtraParagraphs;
+    uint32_t residentHeader = static_cast<uint32_t>(ResidentSegment) - 1;
+    return entry.ImageSegment < residentHeader + ProgramResidentParagraphs + 1 && residentHeader < regionEnd;
+}
+
+// The resident part stays in the upper memory block: it gets its final state, the block takes the program's name
+// and owner, its copy of the PSP becomes the current one, and the install's own block goes.
+[[noreturn]] void MoveResidentPart() {
+    uint16_t ownSegment = DataSegment();
+    DisableInterrupts();
+    CopyFarToFar(ResidentSegment, ownSegment, static_cast<uint16_t>(ProgramResidentParagraphs * 16));
+    PokeWord(ResidentSegment, NearOffset(&ProgramPsp), ResidentSegment);
+    EnableInterrupts();
+    PokeWord(ResidentSegment, HandleTableSegmentOffset, ResidentSegment);
+    uint16_t header = static_cast<uint16_t>(ResidentSegment - 1);
+    PokeWord(header, BlockOwnerOffset, ResidentSegment);
+    for (uint16_t k = 0; k < sizeof BlockName; ++k) {
+        PokeByte(header, static_cast<uint16_t>(BlockNameOffset + k), static_cast<uint8_t>(BlockName[k]));
+    }
+    DosSetCurrentPsp(ResidentSegment);
+    StayResident(ResidentSegment, ownSegment, ProgramResidentParagraphs);
+}
+
 }  // namespace
 
 void RunInstall() {
-    HookInterrupts(HotkeyScanCode);
+    uint16_t upper = ReserveUpperBlock(ProgramResidentParagraphs, Allocation);
+    ResidentSegment = upper != 0 ? upper : DataSegment();
+    HookInterrupts(HotkeyScanCode, ResidentSegment);
     SaveVectors(InstallVectors);
     uint16_t handle = CreatePagingFile();
     NextSlotOffset = ScreenAreaSize;
@@ -66,8 +125,7 @@ void RunInstall() {
     while (ProgramCount < MaximumPrograms) {
         int16_t read = ReadNextProgram(programPath, commandTail, programName);
         if (read == ListUnreadable) {
-            UnhookInterrupts();
-            ErrorExit();
+            AbandonInstall();
         }
         if (read == ListEnd) {
             break;
@@ -78,13 +136,22 @@ void RunInstall() {
         }
         ProgramEntry& entry = ProgramTable[ProgramCount];
         CopyLowerCaseName(entry.Name, programName);
+        NoteResidentPrograms();
         if (RunProgram(programPath, commandTail) != 0) {
             ReportNotRun(programPath);
             continue;
         }
         DosInputStatus();
-        if (FindOwnedBlocks(entry.ImageSegment, entry.EndSegment) != 0) {
+        uint16_t psp = 0;
+        int16_t found = FindOwnedBlocks(psp, entry.ImageSegment, entry.EndSegment);
+        if (found == NoProgramLeft) {
             PrintLine(ErrorNotResident);
+            continue;
+        }
+        if (found == ProgramSplit || CoversResidentPart(entry)) {
+            PrintLine(ErrorCannotSwap);
+            LoadVectors(InstallVectors);
+            ReleaseBlocks(psp);
             continue;
         }
         entry.Paragraphs = static_cast<uint16_t>(entry.EndSegment - entry.ImageSegment);
@@ -97,12 +164,12 @@ void RunInstall() {
         LoadVectors(InstallVectors);
         if (WriteSlot(handle, entry.SlotOffset, WorkVectors, entry.ImageSegment, entry.Paragraphs) != 0) {
             PrintLine(ErrorSlotDiskFull);
-            ReleaseBlocks(entry.ImageSegment);
-            UnhookInterrupts();
-            ErrorExit();
+            ReleaseBlocks(psp);
+            AbandonInstall();
         }
+        KeptPrograms[ProgramCount] = psp;
         if (!OptionPresent(KeepCapturedOption)) {
-            ReleaseBlocks(entry.ImageSegment);
+            ReleaseBlocks(psp);
         }
         ++ProgramCount;
     }
@@ -113,16 +180,22 @@ void RunInstall() {
     // Claims the disk space of the largest swap now; these bytes are never read back.
     uint16_t firstImage = ProgramTable[0].ImageSegment;
     if (WriteSlot(handle, NextSlotOffset, WorkVectors, firstImage, largestImage + SwapExtraParagraphs) != 0) {
-        PrintLine(ErrorScratchDiskFull);
-        ReleaseBlocks(firstImage);
-        UnhookInterrupts();
-        ErrorExit();
+        FailInstall(ErrorScratchDiskFull);
     }
     DosClose(handle);
     GoResident();
 }
 
 void GoResident() {
-    UnlockPopups();
-    DosKeepResident(0, ProgramResidentParagraphs);
+    // The environment is of no use to a resident program; the PSP no longer names it.
+    uint16_t environment = PeekWord(ProgramPsp, EnvironmentSegmentOffset);
+    PokeWord(ProgramPsp, EnvironmentSegmentOffset, 0);
+    if (environment != 0) {
+        DosFreeMemory(environment);
+    }
+    RestoreAllocation(Allocation);
+    if (ResidentSegment != DataSegment()) {
+        MoveResidentPart();
+    }
+    StayResident(ResidentSegment, 0, ProgramResidentParagraphs);
 }

@@ -17,3 +17,4 @@ const char ErrorCannotOpenList[] = "PAGEDOCK : error C0006: can't open program n
 const char ErrorScratchDiskFull[] = "PAGEDOCK : error C0007: not enough disk space";
 const char ErrorNotResident[] = "PAGEDOCK : error C0008: program did not stay resident";
 const char ErrorAlreadyInstalled[] = "PAGEDOCK : error C0009: already installed";
+const char ErrorCannotSwap[] = "PAGEDOCK : error C0010: program's memory can't be swapped";

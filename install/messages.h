@@ -17,3 +17,4 @@ extern const char ErrorCannotOpenList[];    // C0006
 extern const char ErrorScratchDiskFull[];   // C0007
 extern const char ErrorNotResident[];       // C0008
 extern const char ErrorAlreadyInstalled[];  // C0009
+extern const char ErrorCannotSwap[];        // C0010

@@ -49,6 +49,8 @@ void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 void CopyFromFar(void* destination, uint16_t segment, uint16_t offset, uint16_t length);
 void CopyToFar(uint16_t segment, uint16_t offset, const void* source, uint16_t length);
+// Copies length bytes from fromSegment:0000 to toSegment:0000.
+void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length);
 
 // The program's own segment (code, data and stack) and the offset of a datum in it.
 uint16_t DataSegment();
@@ -74,6 +76,13 @@ uint8_t DosInputStatus();                                                       
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);                // 4Bh, AL=0
 DosResult DosFreeMemory(uint16_t segment);                                                   // 49h
 FarPointer DosListOfLists();                                                                 // 52h
+FarPointer DosInDosAddress();                                                                // 34h
+DosResult DosAllocateMemory(uint16_t paragraphs);                                            // 48h: the segment
+uint16_t DosAllocationStrategy();                                                            // 5800h
+DosResult DosSetAllocationStrategy(uint16_t strategy);                                       // 5801h
+DosResult DosUpperMemoryLink();                                                              // 5802h: AL 1 linked
+DosResult DosSetUpperMemoryLink(uint16_t linked);                                            // 5803h
+void DosSetCurrentPsp(uint16_t psp);                                                         // 50h
 [[noreturn]] void DosTerminate(uint8_t returnCode);                                          // 4Ch
 [[noreturn]] void DosKeepResident(uint8_t returnCode, uint16_t paragraphs);                  // 31h
 

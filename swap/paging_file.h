@@ -4,12 +4,12 @@
 #include <stdint.h>
 
 #include "core/settings.h"
+#include "swap/store_layout.h"
 #include "swap/vectors.h"
 
-constexpr uint32_t ScreenAreaSize = 20480;
-constexpr uint16_t MaximumChunkParagraphs = 4095;
-// A swap moves a program's image and 65 paragraphs more: the wait stack above it and one paragraph beyond.
-constexpr uint16_t SwapExtraParagraphs = 65;
+constexpr uint32_t ScreenAreaSize = STORE_SCREEN_AREA_BYTES;
+constexpr uint16_t MaximumChunkParagraphs = STORE_CHUNK_PARAGRAPHS;
+constexpr uint16_t SwapExtraParagraphs = STORE_SWAP_EXTRA_PARAGRAPHS;
 
 // One DOS write or read of length bytes at segment:offset (Far) or in the program's own data (Near).
 // Succeeds only when DOS reports no error and moves exactly length bytes.

@@ -8,12 +8,15 @@
 
 #include "platform/platform.h"
 #include "platform/sim/log.h"
+#include "platform/sim/memory_arena.h"
 
 namespace {
 
+constexpr uint16_t ErrorInvalidFunction = 1;
 constexpr uint16_t ErrorFileNotFound = 2;
 constexpr uint16_t ErrorAccessDenied = 5;
 constexpr uint16_t ErrorInvalidHandle = 6;
+constexpr uint16_t ErrorNotEnoughMemory = 8;
 constexpr uint16_t ErrorInvalidBlock = 9;
 constexpr uint16_t ErrorReadFault = 0x1E;
 
@@ -254,6 +257,52 @@ DosResult DosFreeMemory(uint16_t segment) {
 FarPointer DosListOfLists() {
     sim::Record(sim::CallKind::Interrupt, 0x21, 0x5200);
     return FarPointer{sim::ListOfListsOffset, sim::ListOfListsSegment};
+}
+
+FarPointer DosInDosAddress() {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x3400);
+    return FarPointer{sim::InDosOffset, sim::ListOfListsSegment};
+}
+
+DosResult DosAllocateMemory(uint16_t paragraphs) {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x4800, paragraphs);
+    sim::Machine& pc = sim::Pc();
+    bool upperOnly = pc.UpperMemoryLinked && (pc.AllocationStrategy & sim::UpperMemoryOnly) != 0;
+    uint16_t segment = sim::AllocateBlock(pc.CurrentPsp, paragraphs, upperOnly ? sim::ConventionalEnd : 0);
+    return segment == 0 ? Failure(ErrorNotEnoughMemory) : Success(segment);
+}
+
+uint16_t DosAllocationStrategy() {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x5800);
+    return sim::Pc().AllocationStrategy;
+}
+
+DosResult DosSetAllocationStrategy(uint16_t strategy) {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x5801, strategy);
+    sim::Pc().AllocationStrategy = strategy;
+    return Success(strategy);
+}
+
+DosResult DosUpperMemoryLink() {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x5802);
+    if (!sim::Pc().UpperMemorySupported) {
+        return Failure(ErrorInvalidFunction);
+    }
+    return Success(sim::Pc().UpperMemoryLinked ? 1 : 0);
+}
+
+DosResult DosSetUpperMemoryLink(uint16_t linked) {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x5803, linked);
+    if (!sim::Pc().UpperMemorySupported) {
+        return Failure(ErrorInvalidFunction);
+    }
+    sim::LinkUpperMemory(linked != 0);
+    return Success(0);
+}
+
+void DosSetCurrentPsp(uint16_t psp) {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x5000, psp);
+    sim::Pc().CurrentPsp = psp;
 }
 
 void DosTerminate(uint8_t returnCode) {

@@ -74,6 +74,13 @@ void CopyToFar(uint16_t segment, uint16_t offset, const void* source, uint16_t l
     }
 }
 
+void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length) {
+    sim::Record(sim::CallKind::FarCopy, 0, 0, 0, length, 0, fromSegment, toSegment);
+    for (uint16_t i = 0; i < length; ++i) {
+        sim::SetFarByte(toSegment, i, sim::FarByte(fromSegment, i));
+    }
+}
+
 uint16_t DataSegment() {
     return ProgramPsp;
 }

@@ -118,6 +118,28 @@ void LayOutDosChain() {
                           {0, static_cast<uint16_t>(ConventionalEnd - ownEnd - 1)}});
 }
 
+void LinkUpperMemory(bool linked) {
+    MemoryAt(UpperMemoryLinkHeader, 0) = linked ? 'M' : 'Z';
+    Pc().UpperMemoryLinked = linked;
+}
+
+void AddUpperMemory(uint16_t firstUpperHeader, const std::vector<BlockLayout>& blocks) {
+    std::vector<Block> chain = Chain();
+    Block& last = chain.back();
+    last.Type = 'M';
+    last.Size = static_cast<uint16_t>(UpperMemoryLinkHeader - last.Header - 1);
+    WriteHeader(last);
+    WriteHeader(Block{UpperMemoryLinkHeader, 'M', DosOwner, static_cast<uint16_t>(firstUpperHeader - ConventionalEnd)});
+    uint16_t header = firstUpperHeader;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        Block block{header, static_cast<uint8_t>(k + 1 == blocks.size() ? 'Z' : 'M'), blocks[k].Owner, blocks[k].Size};
+        WriteHeader(block);
+        header = block.End();
+    }
+    Pc().UpperMemorySupported = true;
+    Pc().UpperMemoryLinked = true;
+}
+
 Block BlockAt(uint16_t header) {
     return Block{header, MemoryAt(header, 0), Word(header, 1), Word(header, 3)};
 }

@@ -8,8 +8,10 @@
 
 namespace sim {
 
-constexpr uint16_t DosOwner = 0x0008;         // the owner DOS writes into its own blocks
-constexpr uint16_t ConventionalEnd = 0xA000;  // the paragraph past conventional memory
+constexpr uint16_t DosOwner = 0x0008;               // the owner DOS writes into its own blocks
+constexpr uint16_t ConventionalEnd = 0xA000;        // the paragraph past conventional memory
+constexpr uint16_t UpperMemoryLinkHeader = 0x9FFF;  // DOS's own block that leads from conventional to upper memory
+constexpr uint16_t UpperMemoryOnly = 0x40;          // allocation strategy bit: upper memory only
 
 // One memory control block as the chain holds it.
 struct Block {
@@ -38,6 +40,13 @@ void LayOutChain(uint16_t firstHeader, const std::vector<BlockLayout>& blocks);
 // environment, our main block (header at ProgramPsp - 1, ProgramParagraphs long), then free memory up to
 // 9FFFh in one 'Z' block.
 void LayOutDosChain();
+
+// Turns the block at 9FFFh into an 'M' block (linked: the chain goes on into upper memory) or a 'Z' block.
+void LinkUpperMemory(bool linked);
+
+// A chain as DOS 5 with upper memory leaves it: LayOutDosChain's, then DOS's link block at 9FFFh (owner 0008h) up
+// to firstUpperHeader, and upper memory laid out as given from there; the link is on.
+void AddUpperMemory(uint16_t firstUpperHeader, const std::vector<BlockLayout>& blocks);
 
 // The header at segment, and the chain from the first block up to 'Z' or to a damaged header.
 Block BlockAt(uint16_t header);

@@ -13,10 +13,11 @@
 
 namespace sim {
 
-enum class CallKind { Interrupt, PortIn, PortOut, DisableInterrupts, EnableInterrupts };
+enum class CallKind { Interrupt, PortIn, PortOut, DisableInterrupts, EnableInterrupts, FarCopy };
 
 // One service that the simulated PC performed, with the registers a real call would have carried.
-// Port calls carry the port in DX and the value in AX.
+// Port calls carry the port in DX and the value in AX; a far copy its length in CX, its source in DS and its target
+// in ES.
 struct Call {
     CallKind Kind;
     uint8_t Number;  // interrupt number of an Interrupt call
@@ -66,6 +67,9 @@ struct Machine {
     std::vector<uint8_t> SavedVideoState;  // what INT 10h AX=1C01h stored, to be checked on 1C02h
     bool VideoStateRestored = false;
     uint16_t CurrentPsp = 0;                                // DOS's current process
+    uint16_t AllocationStrategy = 0;                        // function 58h: 0 first fit, 40h upper memory only
+    bool UpperMemorySupported = false;                      // a DOS that links upper memory (5 and later)
+    bool UpperMemoryLinked = false;                         // the block at 9FFFh leads on into upper memory
     std::map<std::string, std::function<void()>> Programs;  // runnable programs by DOS path, lower case
 };
 
@@ -77,6 +81,8 @@ void Reset();
 // DOS's list of lists lies at 0070:0026, so the segment of the first memory control block is the word at 0070:0024.
 constexpr uint16_t ListOfListsSegment = 0x0070;
 constexpr uint16_t ListOfListsOffset = 0x0026;
+// DOS's InDOS byte, as function 34h reports it, lies in the same segment.
+constexpr uint16_t InDosOffset = 0x0321;
 
 // Addresses and memory.
 uint32_t Linear(uint16_t segment, uint16_t offset);

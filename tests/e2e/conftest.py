@@ -56,13 +56,25 @@ def drive(tmp_path):
     return fill_drive(tmp_path / "c")
 
 
-@pytest.fixture
-def dosbox(drive, tmp_path):
+def dosbox_session(drive, tmp_path, **options):
     """A DOSBox session on the drive; failure screenshots and logs land in the test's temporary folder."""
     missing = [tool for tool in HOST_TOOLS if shutil.which(tool) is None]
     _require(not missing, f"the end-to-end tests need {', '.join(missing)} on PATH "
                           f"(apt-get install dosbox xvfb xdotool x11-apps imagemagick)")
-    with DosBoxSession(drive, artifacts_dir=tmp_path) as session:
+    return DosBoxSession(drive, artifacts_dir=tmp_path, **options)
+
+
+@pytest.fixture
+def dosbox(drive, tmp_path):
+    """A DOSBox session with upper memory blocks, as DOSBox gives them by default."""
+    with dosbox_session(drive, tmp_path) as session:
+        yield session
+
+
+@pytest.fixture
+def dosbox_conventional(drive, tmp_path):
+    """A DOSBox session without upper memory blocks, where Pagedock stays in conventional memory."""
+    with dosbox_session(drive, tmp_path, upper_memory=False) as session:
         yield session
 
 
@@ -78,6 +90,12 @@ def msdos(drive, tmp_path):
 @pytest.fixture(params=["dosbox", pytest.param("msdos", marks=needs_msdos)])
 def session(request):
     """A DOSBox session, then an MS-DOS one, on the drive: a test that takes it runs on both."""
+    return request.getfixturevalue(request.param)
+
+
+@pytest.fixture(params=["dosbox_conventional", pytest.param("msdos", marks=needs_msdos)])
+def conventional_session(request):
+    """A DOSBox session without upper memory, then an MS-DOS one: where Pagedock stays in conventional memory."""
     return request.getfixturevalue(request.param)
 
 

@@ -157,23 +157,26 @@ def captured_paragraphs(result):
 
 
 def assert_resident_over(before, after, symbols):
-    """After an install: Pagedock's environment and its main block, cut to its resident part, lie above
-    everything that was there before; no other block is new; only the four hooked vectors changed, each to its
-    handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at different places."""
+    """After an install in conventional memory: Pagedock's main block, cut to its resident part, lies above
+    everything that was there before, and its environment went back; no other block is new; only the four hooked
+    vectors changed, each to its handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at
+    different places."""
     pagedock = after.psp("PAGEDOCK")
     before_blocks = before.allocated(without={before.psp("MEMSTATE")})
     after_blocks = after.allocated(without={after.psp("MEMSTATE")})
     assert after_blocks[:len(before_blocks)] == before_blocks, after.chain
     new_blocks = after_blocks[len(before_blocks):]
-    assert [(block.owner, block.is_main_block) for block in new_blocks] == [(pagedock, False), (pagedock, True)], \
-        f"only Pagedock's environment and main block are new: {new_blocks}"
-    assert new_blocks[1].size == symbols["ResidentBlockParagraphs"]
+    assert [(block.owner, block.is_main_block) for block in new_blocks] == [(pagedock, True)], \
+        f"only Pagedock's main block is new: {new_blocks}"
+    assert new_blocks[0].size == symbols["ResidentBlockParagraphs"]
     assert changed_vectors(before.vectors, after.vectors) == {number: (pagedock, symbols[handler])
                                               for number, handler in HOOKS.items()}
     return pagedock
 
 
-def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(session, drive):
+def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(conventional_session,
+                                                                                          drive):
+    session = conventional_session
     symbols = pagedock_symbols()
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
@@ -302,7 +305,8 @@ def test_twenty_five_entries_capture_twenty_four_and_read_no_further(session, dr
     assert len(paging_file(drive)) == paging_file_length([paragraphs] * MAXIMUM_PROGRAMS)
 
 
-def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(session, drive):
+def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(conventional_session, drive):
+    session = conventional_session
     symbols = pagedock_symbols()
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 

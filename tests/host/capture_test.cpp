@@ -35,19 +35,22 @@ protected:
         sim::WriteBytes(0, 0x2E * 4, {0x34, 0x12, 0x00, 0xF0});
     }
 
+    // Runs the program as the install does: the programs in the chain are noted right before.
     sim::ProgramRun Run(const sim::ProgramBehaviour& behaviour, const char* path = TsrPath) {
         sim::ProgramRun run{};
         sim::AddProgram(path, behaviour, &run);
+        NoteResidentPrograms();
         EXPECT_EQ(RunProgram(path, EmptyTail), 0);
         return run;
     }
 
-    // FindOwnedBlocks with both outputs preset, so that "untouched" can be seen.
+    // FindOwnedBlocks with every output preset, so that "untouched" can be seen.
     int16_t Find() {
-        image_ = end_ = Untouched;
-        return FindOwnedBlocks(image_, end_);
+        psp_ = image_ = end_ = Untouched;
+        return FindOwnedBlocks(psp_, image_, end_);
     }
 
+    uint16_t psp_ = 0;
     uint16_t image_ = 0;
     uint16_t end_ = 0;
 };
@@ -115,8 +118,8 @@ TEST_F(CaptureTest, ProgramThatDidNotStayResidentIsNotFound) {
     EXPECT_EQ(end_, Untouched);
 }
 
-TEST_F(CaptureTest, MainBlockBelowOurOwnIsNotFoundAndStaysAllocated) {
-    // A free hole below our environment takes the program.
+TEST_F(CaptureTest, ProgramBelowOurOwnBlockIsFoundAndReleasedThere) {
+    // A free hole below our environment takes the program's environment; its main block lies above our block.
     const uint16_t hole = 0x0141;
     const uint16_t ownEnvironmentHeader = 0x01C0;
     sim::LayOutChain(0x0100, {{sim::DosOwner, 0x3F},
@@ -124,16 +127,17 @@ TEST_F(CaptureTest, MainBlockBelowOurOwnIsNotFoundAndStaysAllocated) {
                               {ProgramPsp, static_cast<uint16_t>(ProgramPsp - 1 - ownEnvironmentHeader - 1)},
                               {ProgramPsp, ProgramParagraphs},
                               {0, static_cast<uint16_t>(sim::ConventionalEnd - (ProgramPsp + ProgramParagraphs) - 1)}});
-    ASSERT_EQ(sim::BlockAt(static_cast<uint16_t>(ProgramPsp - 1)).Owner, ProgramPsp);
     sim::ProgramBehaviour behaviour;
     behaviour.EnvironmentParagraphs = 0;
     behaviour.MainParagraphs = 0x20;
     sim::ProgramRun run = Run(behaviour);
     ASSERT_EQ(run.Psp, hole);
-    EXPECT_EQ(Find(), -1);
-    EXPECT_EQ(image_, Untouched);
-    ReleaseBlocks(0);
-    EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(hole - 1)).Owner, hole);
+    ASSERT_EQ(Find(), ProgramFound);
+    EXPECT_EQ((std::vector<uint16_t>{psp_, image_, end_}),
+              (std::vector<uint16_t>{hole, static_cast<uint16_t>(hole - 1), static_cast<uint16_t>(hole + 0x20)}));
+    ReleaseBlocks(psp_);
+    EXPECT_EQ(FreedSegments(), std::vector<uint16_t>{hole});
+    EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(ProgramPsp - 1)).Owner, ProgramPsp);
 }
 
 TEST_F(CaptureTest, WithTwoProgramsResidentTheLaterOneIsFound) {
@@ -146,8 +150,40 @@ TEST_F(CaptureTest, WithTwoProgramsResidentTheLaterOneIsFound) {
     sim::ProgramRun second = Run(later, OtherTsrPath);
     ASSERT_GT(second.Environment, first.Extra);
     ASSERT_EQ(Find(), 0);
+    EXPECT_EQ(psp_, second.Psp);
     EXPECT_EQ(image_, second.Environment - 1);
     EXPECT_EQ(end_, second.Psp + 0x20);
+}
+
+TEST_F(CaptureTest, ProgramThatQuitsAfterOneThatStayedIsNotTakenForIt) {
+    // As with /z: the program before is still resident when the next one runs and ends without staying.
+    Run({});
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Run(quits, OtherTsrPath);
+    EXPECT_EQ(Find(), NoProgramLeft);
+    EXPECT_EQ((std::vector<uint16_t>{psp_, image_, end_}), (std::vector<uint16_t>{Untouched, Untouched, Untouched}));
+}
+
+TEST_F(CaptureTest, ProgramWithBlocksInConventionalAndUpperMemoryIsSplit) {
+    sim::AddUpperMemory(0xC800, {{0, 0x7FF}});
+    sim::ProgramRun run = Run({});
+    ASSERT_NE(sim::AllocateBlock(run.Psp, 0x10, sim::ConventionalEnd), 0);
+    EXPECT_EQ(Find(), ProgramSplit);
+    EXPECT_EQ(psp_, run.Psp) << "the caller frees it";
+    EXPECT_EQ((std::vector<uint16_t>{image_, end_}), (std::vector<uint16_t>{Untouched, Untouched}));
+}
+
+TEST_F(CaptureTest, ProgramInUpperMemoryIsFoundThere) {
+    // As a program that loaded itself high leaves it: main block and a further block in upper memory.
+    sim::AddUpperMemory(0xC800, {{0, 0x7FF}});
+    NoteResidentPrograms();
+    uint16_t psp = sim::AllocateBlock(0xFFFF, 0x20, sim::ConventionalEnd);
+    sim::WriteBytes(static_cast<uint16_t>(psp - 1), 1, {static_cast<uint8_t>(psp), static_cast<uint8_t>(psp >> 8)});
+    uint16_t extra = sim::AllocateBlock(psp, 0x10, sim::ConventionalEnd);
+    ASSERT_EQ(Find(), ProgramFound);
+    EXPECT_EQ((std::vector<uint16_t>{psp_, image_, end_}),
+              (std::vector<uint16_t>{psp, static_cast<uint16_t>(psp - 1), static_cast<uint16_t>(extra + 0x10)}));
 }
 
 TEST_F(CaptureTest, DamagedChainFailsTheSearch) {
@@ -171,25 +207,21 @@ TEST_F(CaptureTest, ChainThatRunsPastFFFFhFailsInsteadOfWalkingOn) {
     uint16_t wrapSize = static_cast<uint16_t>(0x10100 - last.Header - 1);
     sim::WriteBytes(last.Header, 3, {static_cast<uint8_t>(wrapSize), static_cast<uint8_t>(wrapSize >> 8)});
     EXPECT_EQ(Find(), -1);
-    ReleaseBlocks(freeHeader);
+    ReleaseBlocks(run.Psp);
     EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{run.Environment, run.Psp}));
 }
 
-TEST_F(CaptureTest, ReleaseFreesEveryAllocatedBlockFromTheImageUpWhoeverOwnsIt) {
+TEST_F(CaptureTest, ReleaseFreesTheProgramsOwnBlocksAndNoOneElses) {
     const std::vector<sim::Block> before = sim::Chain();
     sim::ProgramBehaviour behaviour;
     behaviour.MainParagraphs = 0x30;
     behaviour.ExtraParagraphs = 0x0A;
     sim::ProgramRun run = Run(behaviour);
     uint16_t foreign = sim::AllocateBlock(0x1234, 0x10);
-    ASSERT_EQ(Find(), 0);
-    ReleaseBlocks(image_);
-    EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{run.Environment, run.Psp, run.Extra, foreign}));
-    for (const sim::Block& block : sim::Chain()) {
-        if (block.Header >= image_) {
-            EXPECT_EQ(block.Owner, 0) << "block at " << block.Header;
-        }
-    }
+    ASSERT_EQ(Find(), ProgramFound);
+    ReleaseBlocks(psp_);
+    EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{run.Environment, run.Psp, run.Extra}));
+    EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(foreign - 1)).Owner, 0x1234);
     std::vector<sim::Block> below;
     for (const sim::Block& block : sim::Chain()) {
         if (block.Header < image_) {
@@ -199,37 +231,27 @@ TEST_F(CaptureTest, ReleaseFreesEveryAllocatedBlockFromTheImageUpWhoeverOwnsIt) 
     EXPECT_EQ(below, std::vector<sim::Block>(before.begin(), before.end() - 1)) << "blocks below are left alone";
 }
 
-TEST_F(CaptureTest, ReleaseFromAFreeBlockPassesOverItAndFreesTheBlocksAbove) {
-    sim::ProgramBehaviour behaviour;
-    behaviour.FreesEnvironment = true;
-    behaviour.ExtraParagraphs = 2;
-    sim::ProgramRun run = Run(behaviour);
-    const uint16_t freedEnvironment = static_cast<uint16_t>(ProgramPsp + ProgramParagraphs);
-    ASSERT_EQ(sim::BlockAt(freedEnvironment).Owner, 0);
-    ASSERT_LT(freedEnvironment, run.Psp - 1);
-    ReleaseBlocks(freedEnvironment);
-    EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{run.Psp, run.Extra}));
+TEST_F(CaptureTest, UpperMemoryLinkBlockOfDosAboveUsIsNeverFreed) {
+    // With the link on, the chain runs through DOS's own block at 9FFFh into upper memory, where a program of
+    // someone else's sits; capture and release of a program below it free the program's blocks alone.
+    sim::AddUpperMemory(0xC800, {{0x4321, 0x100}, {0, 0x6FF}});
+    sim::ProgramRun run = Run({});
+    ASSERT_EQ(Find(), ProgramFound);
+    EXPECT_EQ(psp_, run.Psp);
+    ReleaseBlocks(psp_);
+    EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{run.Environment, run.Psp}));
+    sim::Block link = sim::BlockAt(sim::UpperMemoryLinkHeader);
+    EXPECT_EQ((std::vector<uint16_t>{link.Type, link.Owner}), (std::vector<uint16_t>{'M', sim::DosOwner}));
+    EXPECT_EQ(sim::BlockAt(0xC800).Owner, 0x4321);
 }
 
 TEST_F(CaptureTest, ReleaseStopsAtADamagedHeader) {
     sim::ProgramRun first = Run({});
     sim::ProgramRun second = Run({}, OtherTsrPath);
     sim::Pc().Memory[sim::Linear(static_cast<uint16_t>(second.Environment - 1), 0)] = 0;
-    ReleaseBlocks(static_cast<uint16_t>(first.Environment - 1));
+    ReleaseBlocks(first.Psp);
     EXPECT_EQ(FreedSegments(), (std::vector<uint16_t>{first.Environment, first.Psp}));
     EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(second.Psp - 1)).Owner, second.Psp);
-}
-
-TEST_F(CaptureTest, ReleaseNeverFreesOurOwnBlocksOrAnythingBelowThem) {
-    Run({});
-    ReleaseBlocks(0);
-    for (const sim::Block& block : sim::Chain()) {
-        if (block.Header < ProgramPsp) {
-            EXPECT_NE(block.Owner, 0) << "block at " << block.Header;
-        } else {
-            EXPECT_EQ(block.Owner, 0) << "block at " << block.Header;
-        }
-    }
 }
 
 TEST_F(CaptureTest, CaptureCycleLeavesChainAndVectorsAsBeforeAndTheSlotHoldsTheProgram) {
@@ -249,7 +271,7 @@ TEST_F(CaptureTest, CaptureCycleLeavesChainAndVectorsAsBeforeAndTheSlotHoldsTheP
     DosResult file = DosCreate("c:\\pdck0000.dat", 0);
     ASSERT_FALSE(file.Failed);
     ASSERT_EQ(WriteSlot(file.Value, ScreenAreaSize, WorkVectors, image_, paragraphs), 0);
-    ReleaseBlocks(image_);
+    ReleaseBlocks(psp_);
 
     EXPECT_EQ(sim::ReadBytes(0, 0, 1024), vectorsBefore);
     EXPECT_EQ(WorkVectors.Vectors[0x09].Segment, run.Psp);

@@ -151,6 +151,128 @@ TEST_F(InstallTest, UnrunnableAndNonResidentEntriesLeaveTheirPlaceToTheNext) {
     EXPECT_STREQ(ProgramTable[1].Name, "c.com");
 }
 
+TEST_F(InstallTest, KeptProgramsWithOneThatQuitsBetweenThemGiveNoCopyOfTheFirst) {
+    Program("c:\\a.com", Sized(0x30));
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Program("c:\\quits.com", quits);
+    Program("c:\\c.com", Sized(0x50));
+    Install("c:\\a.com\rc:\\quits.com\rc:\\c.com\r", {"/z"});
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"PAGEDOCK : error C0008: program did not stay resident"});
+    ASSERT_EQ(ProgramCount, 2);
+    EXPECT_STREQ(ProgramTable[1].Name, "c.com");
+    EXPECT_GT(ProgramTable[1].ImageSegment, ProgramTable[0].ImageSegment) << "its own image, not the first one's";
+    EXPECT_EQ(ProgramTable[1].EndSegment, sim::Chain()[sim::Chain().size() - 2].End());
+}
+
+TEST_F(InstallTest, ProgramWhoseSwapWouldReachOurBlockIsNotCaptured) {
+    // A hole right below our main block takes the first program; its wait stack would lie in our resident part.
+    const uint16_t hole = 0x07A0;
+    const uint16_t ownHeader = static_cast<uint16_t>(ProgramPsp - 1);
+    sim::LayOutChain(0x0100, {{sim::DosOwner, 0x3F},
+                              {ProgramPsp, 0x10},
+                              {0x1234, static_cast<uint16_t>(hole - 0x151 - 1)},
+                              {0, static_cast<uint16_t>(ownHeader - hole - 1)},
+                              {ProgramPsp, ProgramParagraphs},
+                              {0, static_cast<uint16_t>(sim::ConventionalEnd - (ProgramPsp + ProgramParagraphs) - 1)}});
+    Program("c:\\low.com", Sized(0x40));
+    Program("c:\\b.com", Sized(0x100, 0));
+    Install("c:\\low.com\rc:\\b.com\r");
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"PAGEDOCK : error C0010: program's memory can't be swapped"});
+    ASSERT_EQ(ProgramCount, 1);
+    EXPECT_STREQ(ProgramTable[0].Name, "b.com");
+    EXPECT_EQ(sim::BlockAt(hole).Owner, 0) << "the program that could not be captured is freed";
+}
+
+// Upper memory as DOS 5 with DOS=UMB offers it: one free block at C800h, the link off and first fit low.
+class UpperMemoryInstallTest : public InstallTest {
+protected:
+    static constexpr uint16_t UpperHeader = 0xC800;
+
+    void SetUp() override {
+        InstallTest::SetUp();
+        sim::AddUpperMemory(UpperHeader, {{0, 0x17FF}});
+        sim::LinkUpperMemory(false);
+        sim::Pc().AllocationStrategy = 0x0001;            // best fit, to see it put back
+        sim::WriteBytes(ProgramPsp, 0x2C, {0xE1, 0x01});  // our environment block, as LayOutDosChain has it
+        sim::WriteBytes(ProgramPsp, 0x34, {0x18, 0x00, static_cast<uint8_t>(ProgramPsp), ProgramPsp >> 8});
+    }
+
+    static constexpr uint16_t Upper = UpperHeader + 1;
+};
+
+TEST_F(UpperMemoryInstallTest, ResidentPartMovesToAnUpperBlockAndNoConventionalMemoryStays) {
+    Program("c:\\a.com", Sized(0x40));
+    sim::ProgramExit exit = Install("c:\\a.com\r");
+    ASSERT_TRUE(exit.StayedResident);
+    EXPECT_EQ(exit.ResidentParagraphs, ProgramResidentParagraphs);
+    EXPECT_EQ(ResidentDoubles.HookedSegment, Upper) << "the handlers that went in are the upper copy's";
+    EXPECT_EQ(ResidentDoubles.StayedAt, Upper);
+    EXPECT_EQ(sim::Pc().CurrentPsp, Upper);
+    EXPECT_EQ(PeekWord(0, 0x26), Upper);
+    EXPECT_EQ(InstallVectors.Vectors[0x09].Segment, Upper);
+
+    sim::Block upper = sim::BlockAt(UpperHeader);
+    EXPECT_EQ((std::vector<uint16_t>{upper.Owner, upper.Size}),
+              (std::vector<uint16_t>{Upper, ProgramResidentParagraphs}));
+    std::vector<uint8_t> name = sim::ReadBytes(UpperHeader, 8, 8);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "PAGEDOCK");
+    EXPECT_EQ(PeekWord(Upper, 0x36), Upper) << "the copied PSP's handle table pointer points into the copy";
+    EXPECT_EQ(PeekWord(Upper, 0x2C), 0) << "no environment";
+
+    // Nothing of ours stays below A000h: the environment and the install's own block went back.
+    for (const sim::Block& block : sim::Chain()) {
+        if (block.Header < sim::ConventionalEnd) {
+            EXPECT_NE(block.Owner, ProgramPsp) << "block at " << block.Header;
+        }
+    }
+    EXPECT_EQ(sim::Pc().AllocationStrategy, 0x0001);
+    EXPECT_FALSE(sim::Pc().UpperMemoryLinked);
+
+    // The captured program ran in conventional memory, with DOS allocating first fit low and the link off.
+    EXPECT_LT(ProgramTable[0].ImageSegment, sim::ConventionalEnd);
+    auto strategies = sim::DosCalls(0x58);
+    ASSERT_GE(strategies.size(), 4u);
+}
+
+TEST_F(UpperMemoryInstallTest, AnUpperBlockTooSmallLeavesTheResidentPartLow) {
+    sim::AddUpperMemory(UpperHeader, {{0, static_cast<uint16_t>(ProgramResidentParagraphs - 1)}});
+    sim::LinkUpperMemory(false);
+    Program("c:\\a.com", Sized(0x40));
+    sim::ProgramExit exit = Install("c:\\a.com\r");
+    ASSERT_TRUE(exit.StayedResident);
+    EXPECT_EQ(ResidentDoubles.StayedAt, ProgramPsp);
+    EXPECT_EQ(sim::BlockAt(UpperHeader).Owner, 0);
+    EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(ProgramPsp - 1)).Owner, ProgramPsp);
+    EXPECT_EQ(sim::BlockAt(0x01E0).Owner, 0) << "the environment went back all the same";
+    EXPECT_EQ(sim::Pc().AllocationStrategy, 0x0001);
+}
+
+TEST_F(UpperMemoryInstallTest, FailedInstallGivesTheUpperBlockBackAndPutsTheSettingsBack) {
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Program("c:\\quits.com", quits);
+    sim::ProgramExit exit = Install("c:\\quits.com\r");
+    EXPECT_FALSE(exit.StayedResident);
+    EXPECT_EQ(ResidentDoubles.HookedSegment, Upper);
+    EXPECT_EQ(sim::BlockAt(UpperHeader).Owner, 0);
+    EXPECT_TRUE(VectorsAsBefore());
+    EXPECT_EQ(sim::Pc().AllocationStrategy, 0x0001);
+    EXPECT_FALSE(sim::Pc().UpperMemoryLinked);
+}
+
+TEST_F(InstallTest, WithoutUpperMemoryTheResidentPartStaysInOurBlockAndTheEnvironmentGoes) {
+    sim::WriteBytes(ProgramPsp, 0x2C, {0xE1, 0x01});
+    Program("c:\\a.com");
+    sim::ProgramExit exit = Install("c:\\a.com\r");
+    ASSERT_TRUE(exit.StayedResident);
+    EXPECT_EQ(ResidentDoubles.HookedSegment, ProgramPsp);
+    EXPECT_EQ(ResidentDoubles.StayedAt, ProgramPsp);
+    EXPECT_TRUE(sim::DosCalls(0x48).empty()) << "a DOS without upper memory links is not asked for a block";
+    EXPECT_EQ(sim::BlockAt(0x01E0).Owner, 0);
+    EXPECT_EQ(PeekWord(ProgramPsp, 0x2C), 0);
+}
+
 TEST_F(InstallTest, StopsAtTwentyFourProgramsWithoutReadingFurther) {
     std::string list;
     for (int i = 0; i < 25; ++i) {

@@ -1,9 +1,10 @@
 // resident_doubles.cpp — host stand-ins for the assembly routines: hooking, the wait for Esc and its break handler.
 #include "resident_doubles.h"
 
+#include "install/hooks.h"
 #include "platform/sim/sim.h"
 #include "popup/wait_for_esc.h"
-#include "resident/hooks.h"
+#include "resident/stay_resident.h"
 
 ResidentDoubleRecord ResidentDoubles;
 
@@ -29,13 +30,14 @@ void ResetResidentDoubles() {
     ResidentDoubles = ResidentDoubleRecord();
 }
 
-void HookInterrupts(int16_t hotkeyScanCode) {
+void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment) {
     ResidentDoubles.HotkeyScanCode = hotkeyScanCode;
+    ResidentDoubles.HookedSegment = residentSegment;
     ++ResidentDoubles.HookCount;
     ResidentDoubles.PopupsLocked = true;
     for (int i = 0; i < 4; ++i) {
         ResidentDoubles.OldVectors[i] = ReadVector(HookedVectors[i]);
-        WriteVector(HookedVectors[i], HandlerEntry(i));
+        WriteVector(HookedVectors[i], FarPointer{HandlerEntry(i).Offset, residentSegment});
     }
 }
 
@@ -46,8 +48,13 @@ void UnhookInterrupts() {
     }
 }
 
-void UnlockPopups() {
+void StayResident(uint16_t residentSegment, uint16_t blockToFree, uint16_t paragraphs) {
+    ResidentDoubles.StayedAt = residentSegment;
+    if (blockToFree != 0) {
+        DosFreeMemory(blockToFree);
+    }
     ResidentDoubles.PopupsLocked = false;
+    DosKeepResident(0, paragraphs);
 }
 
 void WaitForEsc(uint16_t stackSegment, uint16_t stackTop) {

@@ -10,6 +10,8 @@
 
 struct ResidentDoubleRecord {
     int16_t HotkeyScanCode = 0;
+    uint16_t HookedSegment = 0;  // the segment of the resident copy whose handlers went in
+    uint16_t StayedAt = 0;       // the segment of the copy that stayed resident
     int HookCount = 0;
     int UnhookCount = 0;
     bool PopupsLocked = false;

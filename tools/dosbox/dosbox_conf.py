@@ -3,9 +3,10 @@
 from dos_batch import BATCH_FILE
 
 
-def dosbox_conf(drive_dir, private_dir, cycles, screen_dump, exit_when_done):
+def dosbox_conf(drive_dir, private_dir, cycles, screen_dump, exit_when_done, upper_memory=True):
     """Config text. The autoexec mounts drive_dir as C:, loads SCRDUMP.COM when screen_dump is set,
-    clears the screen, calls the batch and, when exit_when_done is set, ends DOSBox after it.
+    clears the screen, calls the batch and, when exit_when_done is set, ends DOSBox after it. upper_memory
+    gives DOS upper memory blocks (umb=true), as DOSBox does by default.
 
     usescancodes=false makes DOSBox turn the X key symbols into PC scan codes itself, which gives the
     right codes (Alt 38h, Ctrl 1Dh, F11 57h, ...) whatever key codes the X server uses."""
@@ -35,7 +36,7 @@ def dosbox_conf(drive_dir, private_dir, cycles, screen_dump, exit_when_done):
         "speaker": {"pcspeaker": "false", "tandy": "off", "disney": "false"},
         "joystick": {"joysticktype": "none"},
         "serial": {f"serial{port}": "disabled" for port in range(1, 5)},
-        "dos": {"xms": "true", "ems": "true", "umb": "true", "keyboardlayout": "none"},
+        "dos": {"xms": "true", "ems": "true", "umb": str(upper_memory).lower(), "keyboardlayout": "none"},
         "ipx": {"ipx": "false"},
     }
     text = []

@@ -37,9 +37,10 @@ class DosBoxSession(DosSession):
     _screen_poll_seconds = SCREEN_POLL_SECONDS
 
     def __init__(self, drive_dir, *, cycles=DEFAULT_CYCLES, timeout_seconds=DEFAULT_TIMEOUT_SECONDS,
-                 screen_dump=True, artifacts_dir=None):
+                 screen_dump=True, artifacts_dir=None, upper_memory=True):
         super().__init__(drive_dir, timeout_seconds, artifacts_dir)
         self.cycles = cycles
+        self.upper_memory = upper_memory
         self.screen_dump = screen_dump
         self._display = None
         self._window = None
@@ -78,7 +79,8 @@ class DosBoxSession(DosSession):
         screen_dumps = [self.drive / SCREEN_DUMP_FILE, self.drive / SCREEN_DUMP_PARTIAL_FILE]
         commands, run = self._begin_batch(commands, capture, screen_dumps)
         conf = self._private / f"dosbox-{run}.conf"
-        conf.write_text(dosbox_conf(self.drive, self._private, self.cycles, self.screen_dump, exit_when_done))
+        conf.write_text(dosbox_conf(self.drive, self._private, self.cycles, self.screen_dump, exit_when_done,
+                                   self.upper_memory))
         env = {**self._display.env, "SDL_AUDIODRIVER": "dummy", "HOME": str(self._private)}
         self._launch(["dosbox", "-conf", str(conf)], env, f"dosbox-{run}.log", (commands, capture, exit_when_done))
         try:

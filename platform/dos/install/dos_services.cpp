@@ -38,6 +38,47 @@ FarPointer DosListOfLists() {
     return FarPointer{registers.BX, registers.ES};
 }
 
+FarPointer DosInDosAddress() {
+    Registers registers = RegistersWithAx(0x3400);
+    CallDos(registers);
+    return FarPointer{registers.BX, registers.ES};
+}
+
+DosResult DosAllocateMemory(uint16_t paragraphs) {
+    Registers registers = RegistersWithAx(0x4800);
+    registers.BX = paragraphs;
+    return CallDos(registers);
+}
+
+uint16_t DosAllocationStrategy() {
+    Registers registers = RegistersWithAx(0x5800);
+    return CallDos(registers).Value;
+}
+
+DosResult DosSetAllocationStrategy(uint16_t strategy) {
+    Registers registers = RegistersWithAx(0x5801);
+    registers.BX = strategy;
+    return CallDos(registers);
+}
+
+DosResult DosUpperMemoryLink() {
+    Registers registers = RegistersWithAx(0x5802);
+    DosResult result = CallDos(registers);
+    return DosResult{result.Failed, static_cast<uint8_t>(result.Value)};
+}
+
+DosResult DosSetUpperMemoryLink(uint16_t linked) {
+    Registers registers = RegistersWithAx(0x5803);
+    registers.BX = linked;
+    return CallDos(registers);
+}
+
+void DosSetCurrentPsp(uint16_t psp) {
+    Registers registers = RegistersWithAx(0x5000);
+    registers.BX = psp;
+    CallDos(registers);
+}
+
 void DosTerminate(uint8_t returnCode) {
     Registers registers = RegistersWithAx(static_cast<uint16_t>(0x4C00 | returnCode));
     CallDos(registers);

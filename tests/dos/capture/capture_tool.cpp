@@ -147,12 +147,14 @@ extern "C" void StartProgram() {
     RecordChain("CHAIN0.BIN");
     RecordLiveVectors("VECTORS0.BIN");
 
+    NoteResidentPrograms();
     if (RunProgram(program, EmptyTail) != 0) {
         Fail("CAPTURE: the program could not be run", 2);
     }
+    uint16_t psp = 0;
     uint16_t imageSegment = 0;
     uint16_t endSegment = 0;
-    if (FindOwnedBlocks(imageSegment, endSegment) != 0) {
+    if (FindOwnedBlocks(psp, imageSegment, endSegment) != ProgramFound) {
         LoadVectors(VectorsBefore);
         Fail("CAPTURE: the program did not stay resident", 3);
     }
@@ -163,7 +165,7 @@ extern "C" void StartProgram() {
     RecordChain("CHAIN1.BIN");
     RecordImage("IMAGE.BIN", imageSegment, paragraphs);
     uint32_t slotLength = WriteSlotFile("SLOT.BIN", imageSegment, paragraphs);
-    ReleaseBlocks(imageSegment);
+    ReleaseBlocks(psp);
     RecordChain("CHAIN2.BIN");
     RecordLiveVectors("VECTORS2.BIN");
 

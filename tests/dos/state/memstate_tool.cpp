@@ -4,7 +4,9 @@
 // one 15-byte record per block: its header segment (word), type (byte), owner (word), size in paragraphs (word)
 // and the eight name bytes 8-15 of the header, where DOS 4 and later keep the owner's name. The walk ends after
 // the 'Z' block, after a header of any other type than 'M' (recorded, so the damage shows), at a block that would
-// end beyond FFFFh, or after LongestChain blocks. The vector file gets the 1024 bytes at 0000:0000.
+// end beyond FFFFh, or after LongestChain blocks. Where DOS links upper memory (DOS 5 and later), the link is on
+// during the walk, so that the chain goes on into upper memory; it is put back as it was after it. The vector file
+// gets the 1024 bytes at 0000:0000.
 // It prints nothing when both files are written. Return codes: 0 written, 1 usage, 2 a file could not be written.
 #include "install/command_line.h"
 #include "install/output.h"
@@ -60,6 +62,10 @@ BlockRecord ReadBlock(uint16_t segment) {
 
 void RecordChain(const char* path) {
     uint16_t handle = CreateFile(path);
+    DosResult link = DosUpperMemoryLink();
+    if (!link.Failed) {
+        DosSetUpperMemoryLink(1);
+    }
     FarPointer lists = DosListOfLists();
     uint16_t segment = PeekWord(lists.Segment, static_cast<uint16_t>(lists.Offset - 2));
     for (uint16_t count = 0; count < LongestChain; ++count) {
@@ -72,6 +78,9 @@ void RecordChain(const char* path) {
             break;
         }
         segment = static_cast<uint16_t>(next);
+    }
+    if (!link.Failed) {
+        DosSetUpperMemoryLink(link.Value);
     }
     CloseFile(handle);
 }
