@@ -1,4 +1,4 @@
-"""benchmark.py — prints Pagedock's resident footprint and the bytes, DOS calls and DOSBox time of one pop-up load of each sample."""
+"""benchmark.py — prints Pagedock's resident footprint, as linked and as the memory chain shows it, and the bytes, DOS calls and DOSBox time of one pop-up load of each sample."""
 
 import os
 import re
@@ -12,14 +12,16 @@ from pathlib import Path
 REPOSITORY = Path(__file__).resolve().parents[1]
 BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
 sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
+sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
 
 from harness import DosBoxSession  # noqa: E402
+from memory_chain import memory_of, read_chain  # noqa: E402
+from session import DEFAULT_IMAGE as MSDOS_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
 
 SAMPLES = ("ASCIITAB", "NOTEPAD")
 LIST = "SAMPLES.LST"
 PAGING_FILE = "PDCK0000.DAT"
 VECTOR_TABLE_BYTES = 1024
-SCREEN_AREA_BYTES = 20480
 MENU_TITLE = " Pagedock "
 LOADED_LINE = " Program loaded"
 MENU_KEYS_LINE = "[Arrow keys]"
@@ -30,21 +32,17 @@ PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 SETTLE = "ECHO settle"
 
 
-def source_constant(relative_path, name):
-    """A constexpr number from Pagedock's source, so the counts follow the code."""
-    text = (REPOSITORY / relative_path).read_text()
-    return int(re.search(rf"\b{name} = (\d+);", text).group(1))
-
-
-CHUNK_PARAGRAPHS = source_constant("swap/paging_file.h", "MaximumChunkParagraphs")
-SWAP_EXTRA_PARAGRAPHS = source_constant("popup/run_popup.cpp", "SwapExtraParagraphs")
-
-
-def block_paragraphs():
-    """The size of the memory block the start-up cuts PAGEDOCK.COM's block to, as the linker computed it."""
+def elf_symbols():
+    """The values of the symbols of build/pagedock.elf, by name: the linker's sizes and the paging file's."""
     listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
-    [value] = [line.split()[0] for line in listing.splitlines() if line.endswith(" BlockParagraphs")]
-    return int(value, 16)
+    return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
+            if len(fields) == 3}
+
+
+SYMBOLS = elf_symbols()
+CHUNK_PARAGRAPHS = SYMBOLS["MaximumChunkParagraphs"]
+SWAP_EXTRA_PARAGRAPHS = SYMBOLS["SwapExtraParagraphs"]
+SCREEN_AREA_BYTES = SYMBOLS["ScreenAreaSize"]
 
 
 def slot_transfer(name, paragraphs, reads):
@@ -65,7 +63,8 @@ def load_transfers(paragraphs):
 def fill_drive(drive):
     drive.mkdir(parents=True)
     dos = BUILD / "dos"
-    programs = [dos / "PAGEDOCK.COM", dos / "testtools" / "SCRDUMP.COM", dos / "testtools" / "CAPTURE.COM"]
+    programs = [dos / "PAGEDOCK.COM"] + [dos / "testtools" / tool for tool in ("SCRDUMP.COM", "CAPTURE.COM",
+                                                                                 "MEMSTATE.COM")]
     for program in programs + [dos / "samples" / f"{sample}.COM" for sample in SAMPLES]:
         shutil.copy2(program, drive / program.name)
     (drive / LIST).write_bytes("".join(f"{sample}.COM\r\n" for sample in SAMPLES).encode("ascii"))
@@ -105,6 +104,33 @@ def measure(drive):
     return paragraphs, timings, screen_read
 
 
+def kept_memory(session, loader=""):
+    """Installs Pagedock (through the loader, "LH " say) and returns the bytes its blocks take, headers included, in
+    conventional and in upper memory, as the memory chain that MEMSTATE records right after shows them."""
+    results = session.run([SETTLE, f"{loader}PAGEDOCK /f{LIST}", "MEMSTATE AFTER.MCB AFTER.VEC"])
+    if any(result.code != 0 for result in results):
+        raise SystemExit(f"benchmark: a command failed: {[(result.command, result.code) for result in results]}")
+    chain = read_chain((session.drive / "AFTER.MCB").read_bytes())
+    [pagedock] = [block.owner for block in chain if block.is_main_block and block.name == "PAGEDOCK"]
+    return memory_of(chain, pagedock)
+
+
+def footprints(work):
+    """(where, conventional bytes, upper bytes) of each machine that the benchmark can start."""
+    machines = [("DOSBox without upper memory", lambda drive: DosBoxSession(drive, upper_memory=False), ""),
+                ("DOSBox with upper memory", lambda drive: DosBoxSession(drive), ""),
+                ("DOSBox with upper memory, LH", lambda drive: DosBoxSession(drive), "LH ")]
+    if MSDOS_IMAGE.exists() and missing_programs_problem() is None:
+        machines.append(("MS-DOS 4.00 in QEMU", lambda drive: MsDosSession(drive), ""))
+    found = []
+    for number, (where, start, loader) in enumerate(machines):
+        drive = work / f"footprint{number}" / "c"
+        fill_drive(drive)
+        with start(drive) as session:
+            found.append((where, *kept_memory(session, loader)))
+    return found
+
+
 def print_table(rows):
     """Rows with the same keys, printed as columns: the first left-aligned, the numbers right-aligned."""
     columns = list(rows[0])
@@ -116,20 +142,27 @@ def print_table(rows):
 
 
 def main():
-    block = block_paragraphs()
+    resident, block = SYMBOLS["ResidentBlockParagraphs"], SYMBOLS["BlockParagraphs"]
     com_bytes = (BUILD / "dos" / "PAGEDOCK.COM").stat().st_size
     print("Resident footprint of Pagedock")
-    print(f"  memory block as the start-up sizes it: {block} paragraphs = {16 * block} bytes")
+    print(f"  resident part as linked (PSP, code, data, stack): {resident} paragraphs = {16 * resident} bytes")
+    print(f"  memory block at start, transient part included: {block} paragraphs = {16 * block} bytes")
     print(f"  PAGEDOCK.COM file: {com_bytes} bytes = {-(-com_bytes // 16)} paragraphs")
 
     work = Path(tempfile.mkdtemp(prefix="benchmark-"))
     try:
+        kept = footprints(work)
         drive = work / "c"
         fill_drive(drive)
         paragraphs, timings, screen_read = measure(drive)
         file_length = (drive / PAGING_FILE).stat().st_size
     finally:
         shutil.rmtree(work)
+
+    print("  kept after the install, as the memory chain shows it (block headers included, no environment):")
+    for where, conventional, upper in kept:
+        print(f"    {where + ':':31} {conventional:6} bytes ({conventional // 16} paragraphs) of conventional "
+              f"memory, {upper} bytes of upper memory")
 
     for sample, count, (load, unload) in zip(SAMPLES, paragraphs, timings):
         print()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# test.sh — sets up a fresh machine, builds everything and the release files, checks the layout of the C++ and runs every test.
+# test.sh — sets up a fresh machine, builds everything and the release files, checks the layout of the C++, runs every
+# test and the benchmark.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export PAGEDOCK_BUILD="${PAGEDOCK_BUILD:-$root/build}"
@@ -20,3 +21,6 @@ echo "== host unit tests"
 echo "== end-to-end tests (DOSBox, and MS-DOS 4.00 in QEMU where its image is present)"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 /usr/bin/python3 -m pytest -q -rs -n "$jobs" "$root/tests/e2e"
+
+echo "== benchmark (a smoke run: its figures are printed, never checked against time)"
+/usr/bin/python3 "$root/tools/benchmark.py"

@@ -10,6 +10,7 @@ from dataclasses import dataclass
 import pytest
 
 from conftest import BUILD, on_msdos
+from memory_chain import BLOCK_RECORD, read_chain
 from test_command_line import BANNER, HINT
 
 PROMPT = "C:\\>"
@@ -22,7 +23,6 @@ HOOKS = {0x09: "KeyboardHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler", 
 TERMINATE_VECTOR = 0x22
 SAMPLE_LIST = "SAMPLES.LST"
 SAMPLES = ("ASCIITAB", "NOTEPAD")
-BLOCK_RECORD = struct.Struct("<HcHH8s")   # MEMSTATE.COM: header segment, type, owner, size, name bytes 8-15
 PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 
 # The harness sets its return-code variables after the first command of a batch, so every program started
@@ -65,22 +65,6 @@ def pagedock_symbols():
     return symbols
 
 
-@dataclass(frozen=True)
-class Block:
-    header: int
-    type: str
-    owner: int
-    size: int
-    name: str     # bytes 8-15 of a program's main block, up to the first NUL; "" for every other block
-
-    @property
-    def end(self):
-        return self.header + self.size + 1
-
-    @property
-    def is_main_block(self):
-        return self.owner == self.header + 1
-
 
 @dataclass(frozen=True)
 class MemoryState:
@@ -116,11 +100,7 @@ def read_state(drive, name):
     """The chain and vector table MEMSTATE.COM recorded, checked to be one unbroken chain that ends with 'Z'."""
     data = (drive / f"{name}.MCB").read_bytes()
     assert data and len(data) % BLOCK_RECORD.size == 0, f"{name}.MCB has {len(data)} bytes"
-    chain = []
-    for offset in range(0, len(data), BLOCK_RECORD.size):
-        header, kind, owner, size, name_bytes = BLOCK_RECORD.unpack_from(data, offset)
-        name_text = name_bytes.split(b"\0")[0].decode("ascii", "replace") if owner == header + 1 else ""
-        chain.append(Block(header, kind.decode("latin-1"), owner, size, name_text))
+    chain = read_chain(data)
     assert chain[-1].type == "Z" and all(block.type == "M" for block in chain[:-1]), chain
     assert all(block.end == after.header for block, after in zip(chain, chain[1:])), chain
     vectors = (drive / f"{name}.VEC").read_bytes()
