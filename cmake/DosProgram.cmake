@@ -64,6 +64,6 @@ function(pagedock_add_com target)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
         COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${out_dir}/${COM_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -DFILE=${out_dir}/${COM_OUTPUT} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
-                -P ${PROJECT_SOURCE_DIR}/cmake/PrintSize.cmake
+                -DRESIDENT=${COM_RESIDENT_CHECK} -P ${PROJECT_SOURCE_DIR}/cmake/PrintSize.cmake
         VERBATIM COMMAND_EXPAND_LISTS)
 endfunction()

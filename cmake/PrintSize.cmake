@@ -1,12 +1,11 @@
-# PrintSize.cmake — prints the size of a built DOS program after it is linked, and its resident part when it has one.
+# PrintSize.cmake — prints the size of a built DOS program after it is linked, and its resident part for a program that
+# goes resident (RESIDENT set).
 file(SIZE ${FILE} size)
 get_filename_component(name ${FILE} NAME)
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols)
 string(REGEX MATCH "([0-9a-f]+) [A-Za-z] ResidentBlockParagraphs" resident "${symbols}")
 set(resident ${CMAKE_MATCH_1})
-string(REGEX MATCH "([0-9a-f]+) [A-Za-z] BlockParagraphs" block "${symbols}")
-set(block ${CMAKE_MATCH_1})
-if(resident AND NOT resident STREQUAL block)
+if(RESIDENT AND resident)
     math(EXPR paragraphs "0x${resident}")
     math(EXPR bytes "${paragraphs} * 16")
     message(STATUS "${name}: ${size} bytes, resident ${bytes} bytes (${paragraphs} paragraphs)")

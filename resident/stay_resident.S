@@ -8,7 +8,8 @@
 # CX = the paragraphs of the copy's block that DOS keeps. Never returns.
 # It moves onto the copy's own stack and into the copy's code before anything else, so that it no longer stands on
 # the block it frees; pop-ups stay locked until the last instruction before function 31h, and while they could
-# start the interrupted code runs on our own stack, which the keyboard handler refuses.
+# start the interrupted code runs on our own stack, which the keyboard handler refuses. The stack is painted with
+# A5h below its top 16 bytes first, so that a test can tell how deep the pop-ups ever used it.
     .globl StayResident
 StayResident:
     cli
@@ -18,7 +19,16 @@ StayResident:
     pushw %ax
     pushw $1f
     lretw
-1:  testw %dx, %dx
+1:  pushw %cs
+    popw %es
+    movw $BssEnd, %di
+    movw %cx, %bx
+    movw $0xA5A5, %ax
+    movw $StackPaintWords, %cx
+    cld
+    rep stosw
+    movw %bx, %cx
+    testw %dx, %dx
     jz 2f
     movw %dx, %es
     movb $0x49, %ah

@@ -15,7 +15,7 @@ sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
 sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
 
 from harness import DosBoxSession  # noqa: E402
-from memory_chain import memory_of, read_chain  # noqa: E402
+from memory_chain import memory_of, read_chain, stack_used  # noqa: E402
 from session import DEFAULT_IMAGE as MSDOS_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
 
 SAMPLES = ("ASCIITAB", "NOTEPAD")
@@ -30,6 +30,7 @@ PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 # The harness sets its return-code variables after the first command, which lengthens every later program's
 # environment; the samples are measured after it, in the environment Pagedock runs them in.
 SETTLE = "ECHO settle"
+BLOCK_DUMP = "PAGEDOCK.BLK"
 
 
 def elf_symbols():
@@ -64,7 +65,7 @@ def fill_drive(drive):
     drive.mkdir(parents=True)
     dos = BUILD / "dos"
     programs = [dos / "PAGEDOCK.COM"] + [dos / "testtools" / tool for tool in ("SCRDUMP.COM", "CAPTURE.COM",
-                                                                                 "MEMSTATE.COM")]
+                                                                                 "MEMSTATE.COM", "BLKDUMP.COM")]
     for program in programs + [dos / "samples" / f"{sample}.COM" for sample in SAMPLES]:
         shutil.copy2(program, drive / program.name)
     (drive / LIST).write_bytes("".join(f"{sample}.COM\r\n" for sample in SAMPLES).encode("ascii"))
@@ -101,7 +102,14 @@ def measure(drive):
             dosbox.press("Escape")
             dosbox.wait_for_screen(lambda screen: screen.find(MENU_TITLE) is None)
             timings.append((load, unload))
-    return paragraphs, timings, screen_read
+        dosbox.type_text(f"BLKDUMP PAGEDOCK {BLOCK_DUMP}")
+        dosbox.press("Return")
+        dump = dosbox.wait_for_file(BLOCK_DUMP)
+        deadline = time.monotonic() + 10
+        while dump.stat().st_size < SYMBOLS["StackTop"] and time.monotonic() < deadline:
+            time.sleep(0.05)  # the file shows before DOS has written all of it
+        used = stack_used(dump.read_bytes(), SYMBOLS["BssEnd"], SYMBOLS["StackTop"])
+    return paragraphs, timings, screen_read, used
 
 
 def kept_memory(session, loader=""):
@@ -154,11 +162,13 @@ def main():
         kept = footprints(work)
         drive = work / "c"
         fill_drive(drive)
-        paragraphs, timings, screen_read = measure(drive)
+        paragraphs, timings, screen_read, stack = measure(drive)
         file_length = (drive / PAGING_FILE).stat().st_size
     finally:
         shutil.rmtree(work)
 
+    print(f"  stack: {stack} of {SYMBOLS['StackTop'] - SYMBOLS['BssEnd']} bytes used at the deepest, after a pop-up "
+          f"load of each sample")
     print("  kept after the install, as the memory chain shows it (block headers included, no environment):")
     for where, conventional, upper in kept:
         print(f"    {where + ':':31} {conventional:6} bytes ({conventional // 16} paragraphs) of conventional "

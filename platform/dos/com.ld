@@ -30,6 +30,8 @@ SECTIONS
     /* The resident stack lies above the resident static data; the resident block ends with it. */
     StackTop = BssEnd + 1024;
     ResidentBlockParagraphs = StackTop / 16;
+    /* What the last step of the install paints of the stack below its top 16 bytes, in words. */
+    StackPaintWords = (StackTop - BssEnd - 16) / 2;
 
     . = StackTop;
     .transient : {

@@ -1,4 +1,4 @@
-"""memory_chain.py — reads the memory control block chain that MEMSTATE.COM records, for the tests and the benchmark."""
+"""memory_chain.py — reads what MEMSTATE.COM and BLKDUMP.COM record of DOS's memory, for the tests and the benchmark."""
 
 import struct
 from dataclasses import dataclass
@@ -43,3 +43,13 @@ def memory_of(chain, owner):
     blocks = [block for block in chain if block.owner == owner]
     conventional = sum(block.bytes_with_header for block in blocks if block.header < UPPER_MEMORY)
     return conventional, sum(block.bytes_with_header for block in blocks) - conventional
+
+
+STACK_PAINT = 0xA5
+
+
+def stack_used(block, bottom, top):
+    """Bytes of the stack [bottom, top) in a BLKDUMP of Pagedock's block that no longer hold the paint that the
+    install left below the top: the deepest use since."""
+    untouched = next((offset for offset in range(bottom, top) if block[offset] != STACK_PAINT), top) - bottom
+    return top - bottom - untouched

@@ -1,0 +1,41 @@
+"""test_stack.py — how deep the pop-ups use Pagedock's 1024-byte stack: at least a quarter of it stays untouched."""
+
+import subprocess
+
+from conftest import BUILD
+from memory_chain import stack_used
+from test_popup import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, SAMPLE_ENTRIES, call, close_own_window, install_command,
+                        leave, load, pop_up, unload, write_list)
+
+STACK_BYTES = 1024
+DUMP = "PAGEDOCK.BLK"
+
+
+def stack_bounds():
+    """The stack's lowest and top offset in Pagedock's segment, from build/pagedock.elf: BssEnd and StackTop."""
+    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
+    symbols = {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
+               if len(fields) == 3}
+    return symbols["BssEnd"], symbols["StackTop"]
+
+
+def test_the_deepest_pop_up_leaves_a_quarter_of_the_stack_untouched(session, drive):
+    """A graphics pop-up with a program loaded, its own window called, and back: the deepest path there is."""
+    write_list(drive, SAMPLE_ENTRIES)
+    session.start([install_command(), "GFXWAIT", f"BLKDUMP PAGEDOCK {DUMP}"], capture=False, exit_when_done=False)
+    session.wait_for_file("GFXWAIT.RDY")
+    pop_up(session)
+    load(session, "a")
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    unload(session)
+    leave(session)
+    session.press("g")
+    codes = [(result.command, result.code) for result in session.wait()]
+    assert [code for _, code in codes] == [0, 0, 0], codes
+
+    bottom, top = stack_bounds()
+    assert top - bottom == STACK_BYTES
+    used = stack_used((drive / DUMP).read_bytes(), bottom, top)
+    print(f"stack high-water mark: {used} of {STACK_BYTES} bytes")
+    assert used <= STACK_BYTES * 3 // 4, f"the pop-ups used {used} of the stack's {STACK_BYTES} bytes"
