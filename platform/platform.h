@@ -16,8 +16,9 @@ struct DosResult {
     uint16_t Value;
 };
 
-// The outcome of a DOS seek: the carry flag and the new position from DX:AX.
-struct SeekResult {
+// The outcome of a DOS seek: the carry flag and the new position from DX:AX. Packed: as an 8-byte value the compiler
+// would align it to 8 on the stack of every caller, which costs each of them a realigning prologue.
+struct __attribute__((packed)) SeekResult {
     bool Failed;
     uint32_t Position;
 };
