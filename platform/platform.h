@@ -16,8 +16,9 @@ struct DosResult {
     uint16_t Value;
 };
 
-// The outcome of a DOS seek: the carry flag and the new position from DX:AX.
-struct SeekResult {
+// The outcome of a DOS seek: the carry flag and the new position from DX:AX. Packed: as an 8-byte value the compiler
+// would align it to 8 on the stack of every caller, which costs each of them a realigning prologue.
+struct __attribute__((packed)) SeekResult {
     bool Failed;
     uint32_t Position;
 };
@@ -41,6 +42,10 @@ enum SeekMethod : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd 
 // Access codes of DOS function 3Dh.
 constexpr uint8_t ReadWriteAccess = 2;
 constexpr uint8_t NotInherited = 0x80;  // no program that this one runs gets a copy of the handle
+
+// Marks resident data that needs no initial value and is written before it is first read, and only after the
+// start-up has split the command line: the DOS build keeps it in the PSP from 5Ch on (platform/dos/com.ld).
+#define PSP_TAIL __attribute__((section(".bss.psp_tail")))
 
 // --- Far memory: every access outside the program's own data goes through these. ---
 uint8_t PeekByte(uint16_t segment, uint16_t offset);

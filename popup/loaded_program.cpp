@@ -12,10 +12,9 @@ namespace {
 
 constexpr uint16_t BreakVectorOffset = 0x23 * 4;
 
-void SetBreakVector(FarPointer vector) {
+void SetBreakVector(const FarPointer& vector) {
     DisableInterrupts();
-    PokeWord(0, BreakVectorOffset, vector.Offset);
-    PokeWord(0, BreakVectorOffset + 2, vector.Segment);
+    CopyToFar(0, BreakVectorOffset, &vector, sizeof vector);
     EnableInterrupts();
 }
 
@@ -32,7 +31,8 @@ void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
 
     // A Ctrl-C that DOS finds during the wait calls INT 23h through the loaded program's table while our PSP
     // is current: during the wait that must end no program.
-    FarPointer breakVector = {PeekWord(0, BreakVectorOffset), PeekWord(0, BreakVectorOffset + 2)};
+    FarPointer breakVector;
+    CopyFromFar(&breakVector, 0, BreakVectorOffset, sizeof breakVector);
     SetBreakVector(FarPointer{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()});
     WaitForEsc(endSegment, WaitStackTop);
     SetBreakVector(breakVector);

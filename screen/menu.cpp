@@ -17,8 +17,9 @@ int16_t MenuSelection;
 
 namespace {
 
-constexpr int16_t EntriesPerColumn = 8;
-constexpr int16_t LastColumnStart = 16;
+constexpr int8_t EntriesPerColumn = 8;
+// How far each arrow action moves the selection: entries are placed in columns of eight.
+constexpr int8_t MenuSteps[MenuChoose] = {1, EntriesPerColumn, -EntriesPerColumn, -1};
 constexpr uint16_t NameCells = 12;
 
 // Paints the name cells of an entry in HighlightRow and points the entry's template row at row.
@@ -65,35 +66,20 @@ int16_t RunMenu() {
 
         int16_t position = FindMenuKey(key);
         if (position >= 0) {
-            switch (MenuKeyTable[position].Action) {
-                case MenuDown:
-                    if (MenuSelection < ProgramCount - 1) {
-                        ++MenuSelection;
-                    }
-                    break;
-                case MenuRight:
-                    if (MenuSelection < LastColumnStart) {
-                        MenuSelection = static_cast<int16_t>(MenuSelection + EntriesPerColumn);
-                    }
-                    break;
-                case MenuLeft:
-                    if (MenuSelection >= EntriesPerColumn) {
-                        MenuSelection = static_cast<int16_t>(MenuSelection - EntriesPerColumn);
-                    }
-                    break;
-                case MenuUp:
-                    if (MenuSelection != 0) {
-                        --MenuSelection;
-                    }
-                    break;
-                case MenuChoose:
-                    return MenuSelection;
-                case MenuLeave:
-                    return -1;
+            MenuAction action = MenuKeyTable[position].Action;
+            if (action == MenuChoose) {
+                return MenuSelection;
             }
-        }
-        if (MenuSelection >= ProgramCount) {
-            MenuSelection = previous;
+            if (action == MenuLeave) {
+                return -1;
+            }
+            // Each arrow's own test (Down below the last entry, Right left of the last column, Left right of the
+            // first, Up not on entry 0) together with the step back from an empty cell is one rule: the move
+            // holds when it lands on a captured program.
+            int16_t moved = static_cast<int16_t>(MenuSelection + MenuSteps[action]);
+            if (moved >= 0 && moved < ProgramCount) {
+                MenuSelection = moved;
+            }
         }
         MarkEntry(previous, NormalAttribute, NormalRow);
     }

@@ -2,6 +2,7 @@
 #include "screen/window.h"
 
 #include "core/program_table.h"
+#include "platform/platform.h"
 
 char WindowTemplate[WindowRows][TemplateRowSize] = {
     // 0: full-block sides, a half-block top edge with the title
@@ -66,7 +67,8 @@ char* const TemplateRows[WindowRows] = {
     WindowTemplate[10], WindowTemplate[11], WindowTemplate[12], WindowTemplate[13], WindowTemplate[14],
 };
 
-const uint8_t* RowAttributes[WindowRows];
+// Set by the first ClearRows, before anything is drawn.
+PSP_TAIL const uint8_t* RowAttributes[WindowRows];
 
 const char* const MenuHelpLines[3] = {
     "[Arrow keys]      Select program",
