@@ -1,10 +1,12 @@
 # DosProgram.cmake — builds tiny-model DOS .COM programs from C++ and GNU as sources with the host g++ in -m16 mode.
 
 # Code generation: these flags also reach the link-time optimiser, which generates the code of every C++ object.
-# Register arguments (regparm) and the ABI's data alignment instead of the cache-friendly one make smaller code and
-# tables; the assembly routines that C++ calls take their arguments in EAX, EDX and ECX accordingly.
+# Register arguments and results (regparm, reg-struct-return), no frame pointer, and the ABI's data alignment instead
+# of the cache-friendly one make smaller code and tables; the assembly routines that C++ calls take their arguments
+# in EAX, EDX and ECX accordingly, and none of them returns a structure.
 set(DOS_CODE_FLAGS
-    -m16 -march=i386 -Oz -mregparm=3 -malign-data=abi -fno-inline-small-functions -ffreestanding
+    -m16 -march=i386 -Oz -mregparm=3 -freg-struct-return -fomit-frame-pointer -malign-data=abi
+    -fno-inline-small-functions -ffreestanding
     -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-builtin -fno-tree-loop-distribute-patterns -mpreferred-stack-boundary=2 -fno-common -ffunction-sections -fdata-sections
