@@ -28,7 +28,8 @@ file(WRITE ${PROJECT_BINARY_DIR}/resident_check.ld "${script}")
 # pagedock_partial_link(<TARGET> OUTPUT <name>.o OBJECTS <objects...>)
 # Links the objects into one relocatable object <name>.o in the build folder, optimising their C++ together at link
 # time into real code, so that the final link, whose own optimised objects get names of the compiler's choosing,
-# still finds this part by its file name.
+# still finds this part by its file name. Symbols of hidden visibility (the part's own copies of shared routines)
+# become local to it, so that they never meet their resident twins.
 function(pagedock_partial_link target)
     cmake_parse_arguments(LINK "" "OUTPUT" "OBJECTS" ${ARGN})
     get_filename_component(name ${LINK_OUTPUT} NAME_WE)
@@ -36,6 +37,9 @@ function(pagedock_partial_link target)
     target_link_options(${target} PRIVATE ${DOS_LINK_FLAGS} -r -flinker-output=nolto-rel)
     set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX OUTPUT_NAME ${name} SUFFIX ".o"
         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --localize-hidden $<TARGET_FILE:${target}>
+        VERBATIM)
 endfunction()
 
 # pagedock_add_com(<TARGET> OUTPUT <NAME.COM> SOURCES <files and objects...> [DIRECTORY <subdir of build/dos>]

@@ -1,8 +1,13 @@
 # Modules.cmake — one library per source folder, built twice: for real-mode DOS and for the host against the simulated PC.
 #
-# pagedock_module(<name> FOLDER <folder> [TRANSIENT] [SOURCES <files>] [DOS_SOURCES <files>] [DEPENDS <modules>])
+# pagedock_module(<name> FOLDER <folder> [TRANSIENT] [SOURCES <files>] [DOS_SOURCES <files>]
+#                 [TRANSIENT_COPY <files>] [DEPENDS <modules>])
 #   dos_<name>            object library compiled for real mode (DOS_SOURCES too); with TRANSIENT it is
 #                         dos_<name>_transient, whose objects com.ld places after the resident stack
+#   dos_<name>_copy_transient
+#                         the TRANSIENT_COPY files (some of the module's own, code and no data) compiled once more with
+#                         hidden symbols, for the transient part's own copy of the routines it shares with the resident
+#                         part: so the resident part is optimised for its own callers alone
 #   host_<name>           static library for the host tests (SOURCES only; an interface library when there are none)
 # Each module compiles against an include root of its own that holds only its folder and the folders of the modules it
 # depends on, directly or not: a source that includes a header of any other module does not build.
@@ -10,7 +15,7 @@
 set(PAGEDOCK_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include)
 
 function(pagedock_module name)
-    cmake_parse_arguments(M "TRANSIENT" "FOLDER" "SOURCES;DOS_SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(M "TRANSIENT" "FOLDER" "SOURCES;DOS_SOURCES;TRANSIENT_COPY;DEPENDS" ${ARGN})
     set(folders ${M_FOLDER})
     foreach(dependency ${M_DEPENDS})
         get_property(dependency_folders GLOBAL PROPERTY PAGEDOCK_MODULE_FOLDERS_${dependency} SET)
@@ -33,6 +38,7 @@ function(pagedock_module name)
 
     list(TRANSFORM M_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     list(TRANSFORM M_DOS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(TRANSFORM M_TRANSIENT_COPY PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
     set(dos_target dos_${name})
     if(M_TRANSIENT)
@@ -45,6 +51,13 @@ function(pagedock_module name)
         set_property(GLOBAL PROPERTY PAGEDOCK_DOS_OBJECTS_${name} $<TARGET_OBJECTS:${dos_target}>)
     else()
         set_property(GLOBAL PROPERTY PAGEDOCK_DOS_OBJECTS_${name} "")
+    endif()
+    set_property(GLOBAL PROPERTY PAGEDOCK_DOS_COPY_OBJECTS_${name} "")
+    if(M_TRANSIENT_COPY)
+        add_library(dos_${name}_copy_transient OBJECT ${M_TRANSIENT_COPY})
+        target_compile_options(dos_${name}_copy_transient PRIVATE ${DOS_COMPILE_FLAGS} -fvisibility=hidden)
+        target_include_directories(dos_${name}_copy_transient PRIVATE ${root})
+        set_property(GLOBAL PROPERTY PAGEDOCK_DOS_COPY_OBJECTS_${name} $<TARGET_OBJECTS:dos_${name}_copy_transient>)
     endif()
 
     if(M_SOURCES)
@@ -68,6 +81,16 @@ function(pagedock_dos_objects variable)
     set(objects)
     foreach(module ${ARGN})
         get_property(module_objects GLOBAL PROPERTY PAGEDOCK_DOS_OBJECTS_${module})
+        list(APPEND objects ${module_objects})
+    endforeach()
+    set(${variable} ${objects} PARENT_SCOPE)
+endfunction()
+
+# The transient copies (TRANSIENT_COPY) of the given modules' shared routines.
+function(pagedock_dos_copy_objects variable)
+    set(objects)
+    foreach(module ${ARGN})
+        get_property(module_objects GLOBAL PROPERTY PAGEDOCK_DOS_COPY_OBJECTS_${module})
         list(APPEND objects ${module_objects})
     endforeach()
     set(${variable} ${objects} PARENT_SCOPE)

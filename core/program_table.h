@@ -6,9 +6,9 @@
 constexpr int16_t MaximumPrograms = 24;
 constexpr uint16_t ProgramNameSize = 13;
 
-// Two-byte alignment: the 32-bit SlotOffset would otherwise pad every resident entry by two bytes, and the 16-bit
-// fields keep their own alignment so that references to them stay valid.
-#pragma pack(push, 2)
+// Packed: the table stays resident, and the 32-bit SlotOffset and the odd-sized name would otherwise pad every entry.
+// No reference or pointer to a field is ever taken, since the fields need not be aligned.
+#pragma pack(push, 1)
 struct ProgramEntry {
     uint16_t ImageSegment;       // first paragraph of the resident memory, memory control block header included
     uint16_t EndSegment;         // the paragraph just past that memory
@@ -19,7 +19,7 @@ struct ProgramEntry {
     uint8_t MenuColumn;          // window column of the menu item's letter
 };
 #pragma pack(pop)
-static_assert(sizeof(ProgramEntry) == 26, "an entry is its fields and one byte of padding");
+static_assert(sizeof(ProgramEntry) == 25, "an entry is its fields and nothing else");
 
 extern ProgramEntry ProgramTable[MaximumPrograms];
 extern int16_t ProgramCount;

@@ -143,7 +143,11 @@ void RunInstall() {
         }
         DosInputStatus();
         uint16_t psp = 0;
-        int16_t found = FindOwnedBlocks(psp, entry.ImageSegment, entry.EndSegment);
+        uint16_t imageSegment = 0;
+        uint16_t endSegment = 0;
+        int16_t found = FindOwnedBlocks(psp, imageSegment, endSegment);
+        entry.ImageSegment = imageSegment;
+        entry.EndSegment = endSegment;
         if (found == NoProgramLeft) {
             PrintLine(ErrorNotResident);
             continue;

@@ -1,6 +1,7 @@
 // setup.cpp — the first stage of the install: options, installed check, paging file path, screen and hotkey.
 #include "install/setup.h"
 
+#include "install/attributes.h"
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"

@@ -18,6 +18,3 @@ extern uint8_t* const AttributeRows[2];  // [0] NormalRow, [1] HighlightRow
 
 // B000h when the BIOS video mode is 7 (monochrome), otherwise B800h; reads the BIOS data area every time.
 uint16_t VideoSegment();
-
-// Chooses the attributes for ScreenSegment and fills both rows with the normal one.
-void InitAttributes();

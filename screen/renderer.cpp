@@ -24,7 +24,7 @@ uint16_t PageOffset() {
     return PeekWord(BiosDataSegment, BiosPageOffset);
 }
 
-void CopyRowsToScreen(const char* const* textRows, const uint8_t* const* attributeRows, uint16_t firstRow,
+void CopyRowsToScreen(const char (*textRows)[TemplateRowSize], const uint8_t* const* attributeRows, uint16_t firstRow,
                       uint16_t firstColumn, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right) {
     uint16_t rows = static_cast<uint16_t>(bottom - top + 1);
     uint16_t columns = static_cast<uint16_t>(right - left + 1);

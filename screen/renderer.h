@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "screen/window.h"
+
 // Where the window lies on an 80-column screen.
 constexpr uint16_t WindowTop = 5;
 constexpr uint16_t WindowBottom = 19;
@@ -19,7 +21,7 @@ uint16_t PageOffset();
 
 // Writes screen rows top to bottom, columns left to right: first every character from textRows, then every attribute
 // from attributeRows, starting at table entry firstRow and at column firstColumn within each row.
-void CopyRowsToScreen(const char* const* textRows, const uint8_t* const* attributeRows, uint16_t firstRow,
+void CopyRowsToScreen(const char (*textRows)[TemplateRowSize], const uint8_t* const* attributeRows, uint16_t firstRow,
                       uint16_t firstColumn, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right);
 
 // The whole template with its row attributes, at the segment the current BIOS mode implies.

@@ -61,12 +61,6 @@ char WindowTemplate[WindowRows][TemplateRowSize] = {
     "\xDB",
 };
 
-char* const TemplateRows[WindowRows] = {
-    WindowTemplate[0],  WindowTemplate[1],  WindowTemplate[2],  WindowTemplate[3],  WindowTemplate[4],
-    WindowTemplate[5],  WindowTemplate[6],  WindowTemplate[7],  WindowTemplate[8],  WindowTemplate[9],
-    WindowTemplate[10], WindowTemplate[11], WindowTemplate[12], WindowTemplate[13], WindowTemplate[14],
-};
-
 // Set by the first ClearRows, before anything is drawn.
 PSP_TAIL const uint8_t* RowAttributes[WindowRows];
 

@@ -25,7 +25,8 @@ constexpr uint8_t CopyBackwards = 4;  // copy from the last byte to the first
 
 // 15 rows of 48 code page 437 characters, each row followed by a NUL.
 extern char WindowTemplate[WindowRows][TemplateRowSize];
-extern char* const TemplateRows[WindowRows];
+// The rows of the template, row 0 first: the template itself, so that no table of row addresses stays resident.
+inline constexpr char (&TemplateRows)[WindowRows][TemplateRowSize] = WindowTemplate;
 // Each row's colours: NormalRow or HighlightRow.
 extern const uint8_t* RowAttributes[WindowRows];
 

@@ -1,9 +1,6 @@
 // vectors.cpp — saves and loads the whole interrupt vector table with interrupts held off during the copy.
 #include "swap/vectors.h"
 
-VectorSnapshot InstallVectors;
-VectorSnapshot WorkVectors;
-
 // No interrupt may be taken through a vector whose offset and segment come from different tables.
 void SaveVectors(VectorSnapshot& snapshot) {
     DisableInterrupts();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/attributes.h"
 #include "sim_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "core/program_table.h"
 #include "core/settings.h"
+#include "install/attributes.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/menu.h"

@@ -7,6 +7,7 @@
 // WINDOW.RES holds the menu's result (a 16-bit word) and the video mode after CloseScreen (a byte); the return code
 // is the result's low byte. The paging file is C:\WINDOW.DAT.
 #include "core/program_table.h"
+#include "install/attributes.h"
 #include "install/command_line.h"
 #include "platform/platform.h"
 #include "screen/colours.h"

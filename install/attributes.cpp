@@ -1,0 +1,18 @@
+// attributes.cpp — picks the monochrome or colour scheme of the pop-up window once, at set-up.
+#include "install/attributes.h"
+
+#include "screen/colours.h"
+
+void InitAttributes() {
+    if (ScreenSegment == MonochromeSegment) {
+        NormalAttribute = 0x07;
+        HighlightAttribute = 0x70;
+    } else {
+        NormalAttribute = 0x17;
+        HighlightAttribute = 0x71;
+    }
+    for (uint16_t column = 0; column < WindowWidth; ++column) {
+        NormalRow[column] = NormalAttribute;
+        HighlightRow[column] = NormalAttribute;
+    }
+}
