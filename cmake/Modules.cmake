@@ -76,21 +76,18 @@ function(pagedock_module name)
     endforeach()
 endfunction()
 
-# The real-mode objects of the given modules, for a DOS program's sources.
+# pagedock_dos_objects(<variable> [COPIES] <modules...>)
+# The real-mode objects of the given modules, for a DOS program's sources; with COPIES the transient copies
+# (TRANSIENT_COPY) of their shared routines instead.
 function(pagedock_dos_objects variable)
+    cmake_parse_arguments(OBJECTS "COPIES" "" "" ${ARGN})
+    set(property PAGEDOCK_DOS_OBJECTS)
+    if(OBJECTS_COPIES)
+        set(property PAGEDOCK_DOS_COPY_OBJECTS)
+    endif()
     set(objects)
-    foreach(module ${ARGN})
-        get_property(module_objects GLOBAL PROPERTY PAGEDOCK_DOS_OBJECTS_${module})
-        list(APPEND objects ${module_objects})
-    endforeach()
-    set(${variable} ${objects} PARENT_SCOPE)
-endfunction()
-
-# The transient copies (TRANSIENT_COPY) of the given modules' shared routines.
-function(pagedock_dos_copy_objects variable)
-    set(objects)
-    foreach(module ${ARGN})
-        get_property(module_objects GLOBAL PROPERTY PAGEDOCK_DOS_COPY_OBJECTS_${module})
+    foreach(module ${OBJECTS_UNPARSED_ARGUMENTS})
+        get_property(module_objects GLOBAL PROPERTY ${property}_${module})
         list(APPEND objects ${module_objects})
     endforeach()
     set(${variable} ${objects} PARENT_SCOPE)
