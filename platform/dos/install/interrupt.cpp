@@ -1,6 +1,8 @@
 // interrupt.cpp — the one routine through which the DOS backend enters DOS and the BIOS.
 #include "platform/dos/interrupt.h"
 
+#include <stddef.h>
+
 Registers RegistersWithAx(uint16_t ax) {
     Registers registers = {};
     registers.AX = ax;
@@ -26,14 +28,14 @@ void CallInterrupt(uint8_t number, Registers& registers) {
         "movw %%bx, %%es\n\t"
         "pushl %%es:(%%ecx)\n\t"
         "movw %%sp, %%bp\n\t"
-        "movw 2(%%eax), %%bx\n\t"
-        "movw 4(%%eax), %%cx\n\t"
-        "movw 6(%%eax), %%dx\n\t"
-        "movw 8(%%eax), %%si\n\t"
-        "movw 10(%%eax), %%di\n\t"
-        "movw 14(%%eax), %%es\n\t"
-        "pushw 12(%%eax)\n\t"
-        "movw 0(%%eax), %%ax\n\t"
+        "movw %c[bx](%%eax), %%bx\n\t"
+        "movw %c[cx](%%eax), %%cx\n\t"
+        "movw %c[dx](%%eax), %%dx\n\t"
+        "movw %c[si](%%eax), %%si\n\t"
+        "movw %c[di](%%eax), %%di\n\t"
+        "movw %c[es](%%eax), %%es\n\t"
+        "pushw %c[ds](%%eax)\n\t"
+        "movw %c[ax](%%eax), %%ax\n\t"
         "popw %%ds\n\t"
         "pushfw\n\t"
         "cli\n\t"
@@ -44,22 +46,24 @@ void CallInterrupt(uint8_t number, Registers& registers) {
         "pushw %%ss\n\t"
         "popw %%ds\n\t"
         "xchgl 8(%%esp), %%eax\n\t"
-        "movw %%bx, 2(%%eax)\n\t"
-        "movw %%cx, 4(%%eax)\n\t"
-        "movw %%dx, 6(%%eax)\n\t"
-        "movw %%si, 8(%%eax)\n\t"
-        "movw %%di, 10(%%eax)\n\t"
-        "movw %%es, 14(%%eax)\n\t"
-        "popw 12(%%eax)\n\t"
-        "popw 16(%%eax)\n\t"
+        "movw %%bx, %c[bx](%%eax)\n\t"
+        "movw %%cx, %c[cx](%%eax)\n\t"
+        "movw %%dx, %c[dx](%%eax)\n\t"
+        "movw %%si, %c[si](%%eax)\n\t"
+        "movw %%di, %c[di](%%eax)\n\t"
+        "movw %%es, %c[es](%%eax)\n\t"
+        "popw %c[ds](%%eax)\n\t"
+        "popw %c[flags](%%eax)\n\t"
         "popl %%ebx\n\t"
         "popl %%ebx\n\t"
-        "movw %%bx, 0(%%eax)\n\t"
+        "movw %%bx, %c[ax](%%eax)\n\t"
         "popw %%es\n\t"
         "popw %%ds\n\t"
         "popl %%ebp\n\t"
         : "+a"(block), "+c"(vector)
-        :
+        : [ax] "i"(offsetof(Registers, AX)), [bx] "i"(offsetof(Registers, BX)), [cx] "i"(offsetof(Registers, CX)),
+          [dx] "i"(offsetof(Registers, DX)), [si] "i"(offsetof(Registers, SI)), [di] "i"(offsetof(Registers, DI)),
+          [ds] "i"(offsetof(Registers, DS)), [es] "i"(offsetof(Registers, ES)), [flags] "i"(offsetof(Registers, Flags))
         : "ebx", "edx", "esi", "edi", "memory", "cc");
 }
 
