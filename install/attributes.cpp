@@ -11,8 +11,4 @@ void InitAttributes() {
         NormalAttribute = 0x17;
         HighlightAttribute = 0x71;
     }
-    for (uint16_t column = 0; column < WindowWidth; ++column) {
-        NormalRow[column] = NormalAttribute;
-        HighlightRow[column] = NormalAttribute;
-    }
 }

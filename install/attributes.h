@@ -1,5 +1,5 @@
 // attributes.h — the set-up's choice of the pop-up window's colours.
 #pragma once
 
-// Chooses the attributes for ScreenSegment and fills both rows with the normal one.
+// Chooses the normal and the highlight attribute for ScreenSegment.
 void InitAttributes();

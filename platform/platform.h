@@ -43,10 +43,6 @@ enum SeekMethod : uint8_t { SeekFromStart = 0, SeekFromCurrent = 1, SeekFromEnd 
 constexpr uint8_t ReadWriteAccess = 2;
 constexpr uint8_t NotInherited = 0x80;  // no program that this one runs gets a copy of the handle
 
-// Marks resident data that needs no initial value and is written before it is first read, and only after the
-// start-up has split the command line: the DOS build keeps it in the PSP from 5Ch on (platform/dos/com.ld).
-#define PSP_TAIL __attribute__((section(".bss.psp_tail")))
-
 // --- Far memory: every access outside the program's own data goes through these. ---
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);

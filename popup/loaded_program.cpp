@@ -24,8 +24,8 @@ void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
     if (RestoreScreen) {
         RemoveWindow(handle);
     } else {
-        WriteLines(LoadedLine, 5, 1, 1, 9);
-        WriteLines(LoadedHelpLines, 11, 2, 11, 3);
+        WriteLines(LoadedLine, StatusRow, 1);
+        WriteLines(LoadedHelpLines, HelpFirstRow, 2);
         DrawWindow();
     }
 
@@ -37,6 +37,6 @@ void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
     WaitForEsc(endSegment, WaitStackTop);
     SetBreakVector(breakVector);
 
-    WriteLines(UnloadingLine, 5, 1, 1, 9);
+    WriteLines(UnloadingLine, StatusRow, 1);
     DrawWindow();
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Swaps entry out of and back into the foreground's memory; returns 0 when the foreground is whole again.
 int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
-    WriteLines(LoadingLine, 5, 1, 1, 9);
+    WriteLines(LoadingLine, StatusRow, 1);
     DrawWindow();
     SaveVectors(WorkVectors);
     LoadVectors(InstallVectors);

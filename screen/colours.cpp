@@ -6,7 +6,3 @@
 uint16_t ScreenSegment;
 uint8_t NormalAttribute;
 uint8_t HighlightAttribute;
-// Both are filled by InitAttributes at set-up.
-PSP_TAIL AttributeRow NormalRow;
-PSP_TAIL AttributeRow HighlightRow;
-uint8_t* const AttributeRows[2] = {NormalRow, HighlightRow};

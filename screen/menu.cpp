@@ -4,7 +4,6 @@
 #include "core/letters.h"
 #include "core/program_table.h"
 #include "platform/platform.h"
-#include "screen/colours.h"
 #include "screen/renderer.h"
 #include "screen/window.h"
 
@@ -20,16 +19,6 @@ namespace {
 constexpr int8_t EntriesPerColumn = 8;
 // How far each arrow action moves the selection: entries are placed in columns of eight.
 constexpr int8_t MenuSteps[MenuChoose] = {1, EntriesPerColumn, -EntriesPerColumn, -1};
-constexpr uint16_t NameCells = 12;
-
-// Paints the name cells of an entry in HighlightRow and points the entry's template row at row.
-void MarkEntry(int16_t index, uint8_t attribute, const uint8_t* row) {
-    const ProgramEntry& entry = ProgramTable[index];
-    for (uint16_t cell = 0; cell < NameCells; ++cell) {
-        HighlightRow[entry.MenuColumn + 2 + cell] = attribute;
-    }
-    RowAttributes[entry.MenuRow] = row;
-}
 
 // The position of key in MenuKeyTable, searched from the last pair to the first, or -1.
 int16_t FindMenuKey(uint16_t key) {
@@ -51,12 +40,10 @@ uint16_t GetKey() {
 
 int16_t RunMenu() {
     FillNames();
-    WriteLines(MenuHelpLines, HelpFirstRow, HelpRows, HelpFirstRow, HelpRows);
+    WriteLines(MenuHelpLines, HelpFirstRow, HelpRows);
     for (;;) {
-        MarkEntry(MenuSelection, HighlightAttribute, HighlightRow);
         DrawWindow();
         uint16_t key = GetKey();
-        int16_t previous = MenuSelection;
 
         uint8_t character = static_cast<uint8_t>(LowerCaseLetter(static_cast<char>(key)));
         int16_t letter = static_cast<int16_t>(character - 'a');
@@ -81,6 +68,5 @@ int16_t RunMenu() {
                 MenuSelection = moved;
             }
         }
-        MarkEntry(previous, NormalAttribute, NormalRow);
     }
 }

@@ -24,27 +24,20 @@ uint16_t PageOffset() {
     return PeekWord(BiosDataSegment, BiosPageOffset);
 }
 
-void CopyRowsToScreen(const char (*textRows)[TemplateRowSize], const uint8_t* const* attributeRows, uint16_t firstRow,
-                      uint16_t firstColumn, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right) {
-    uint16_t rows = static_cast<uint16_t>(bottom - top + 1);
-    uint16_t columns = static_cast<uint16_t>(right - left + 1);
-    uint16_t start = CellOffset(top, left);
+void DrawWindow() {
     uint16_t segment = VideoSegment();
+    uint16_t start = CellOffset(WindowTop, WindowLeft);
     // Pass 0 writes the characters to the even bytes, pass 1 the attributes to the odd bytes.
     for (uint16_t pass = 0; pass < 2; ++pass) {
-        for (uint16_t k = 0; k < rows; ++k) {
-            const uint8_t* from =
-                pass == 0 ? reinterpret_cast<const uint8_t*>(textRows[firstRow + k]) : attributeRows[firstRow + k];
-            uint16_t cell = static_cast<uint16_t>(start + k * ScreenRowBytes + pass);
-            for (uint16_t column = 0; column < columns; ++column, cell += 2) {
-                PokeByte(segment, cell, from[firstColumn + column]);
+        for (uint16_t row = 0; row < WindowRows; ++row) {
+            uint16_t cell = static_cast<uint16_t>(start + row * ScreenRowBytes + pass);
+            for (uint16_t column = 0; column < WindowWidth; ++column, cell += 2) {
+                uint8_t value =
+                    pass == 0 ? static_cast<uint8_t>(WindowCharacter(row, column)) : WindowAttribute(row, column);
+                PokeByte(segment, cell, value);
             }
         }
     }
-}
-
-void DrawWindow() {
-    CopyRowsToScreen(TemplateRows, RowAttributes, 0, 0, WindowTop, WindowBottom, WindowLeft, WindowRight);
 }
 
 void SaveRect(uint8_t* buffer, uint16_t column, uint16_t row, uint16_t width, uint16_t height) {

@@ -1,4 +1,4 @@
-// renderer.h — draws the window template into text video memory and saves and restores the screen area under it.
+// renderer.h — draws the window into text video memory and saves and restores the screen area under it.
 #pragma once
 
 #include <stdint.h>
@@ -19,12 +19,8 @@ extern uint8_t ScreenSaveBuffer[ScreenSaveBufferSize];
 // The offset of the active display page in video memory, as the BIOS keeps it.
 uint16_t PageOffset();
 
-// Writes screen rows top to bottom, columns left to right: first every character from textRows, then every attribute
-// from attributeRows, starting at table entry firstRow and at column firstColumn within each row.
-void CopyRowsToScreen(const char (*textRows)[TemplateRowSize], const uint8_t* const* attributeRows, uint16_t firstRow,
-                      uint16_t firstColumn, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right);
-
-// The whole template with its row attributes, at the segment the current BIOS mode implies.
+// The whole window at the segment the current BIOS mode implies, rows top to bottom and columns left to right: first
+// every character, then every attribute.
 void DrawWindow();
 
 // Copy height rows of width cells at screen column and row between ScreenSegment and buffer.

@@ -12,15 +12,6 @@ ENTRY(Start)
 SECTIONS
 {
     /* RESIDENT CHECK */
-    /* The PSP from 5Ch to FFh holds the two FCBs and the command tail that DOS wrote at the start. The start-up has
-     * copied the command line out of it before set-up runs, the install gives its programs FCBs and a command tail
-     * of their own, and Pagedock never uses the default DTA at 80h: so resident data that needs no initial value,
-     * and is first written after the command line is split, can live there (PSP_TAIL in platform.h). The start-up
-     * does not clear it. */
-    . = 0x5C;
-    .psp_tail (NOLOAD) : { *(.bss.psp_tail) }
-    ASSERT(. <= 0x100, "the data kept in the PSP does not fit its 164 free bytes")
-
     . = 0x100;
     .text : {
         KEEP(*(.entry))

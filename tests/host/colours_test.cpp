@@ -19,24 +19,17 @@ TEST_F(SimTest, VideoSegmentIsMonochromeOnlyInMode7AndReadsTheBiosEveryTime) {
     EXPECT_EQ(VideoSegment(), ColourSegment);
 }
 
-TEST_F(SimTest, InitAttributesChoosesTheSchemeAndClearsBothRows) {
+TEST_F(SimTest, InitAttributesChoosesTheScheme) {
     struct Scheme {
         uint16_t Segment;
         uint8_t Normal, Highlight;
     };
     for (Scheme scheme : {Scheme{MonochromeSegment, 0x07, 0x70}, Scheme{ColourSegment, 0x17, 0x71}}) {
-        HighlightRow[20] = 0xEE;
         ScreenSegment = scheme.Segment;
         InitAttributes();
         EXPECT_EQ(NormalAttribute, scheme.Normal);
         EXPECT_EQ(HighlightAttribute, scheme.Highlight);
-        for (uint16_t column = 0; column < WindowWidth; ++column) {
-            EXPECT_EQ(NormalRow[column], scheme.Normal) << column;
-            EXPECT_EQ(HighlightRow[column], scheme.Normal) << column;
-        }
     }
-    EXPECT_EQ(AttributeRows[0], NormalRow);
-    EXPECT_EQ(AttributeRows[1], HighlightRow);
 }
 
 }  // namespace

@@ -195,7 +195,8 @@ protected:
         sim::LinkUpperMemory(false);
         sim::Pc().AllocationStrategy = 0x0001;            // best fit, to see it put back
         sim::WriteBytes(ProgramPsp, 0x2C, {0xE1, 0x01});  // our environment block, as LayOutDosChain has it
-        sim::WriteBytes(ProgramPsp, 0x34, {0x18, 0x00, static_cast<uint8_t>(ProgramPsp), static_cast<uint8_t>(ProgramPsp >> 8)});
+        sim::WriteBytes(ProgramPsp, 0x34,
+                        {0x18, 0x00, static_cast<uint8_t>(ProgramPsp), static_cast<uint8_t>(ProgramPsp >> 8)});
     }
 
     static constexpr uint16_t Upper = UpperHeader + 1;

@@ -143,7 +143,6 @@ TEST_F(MenuTest, EnterChoosesTheSelectionAndEscLeavesWithTheHighlightInPlace) {
     EXPECT_EQ(RunMenuWith({Enter}), 3);
     EXPECT_EQ(RunMenuWith({Down, Esc}), -1);
     EXPECT_EQ(MenuSelection, 4);
-    EXPECT_EQ(RowAttributes[EntryRow(4)], HighlightRow);
     ExpectHighlightOn(4);
 }
 
@@ -184,8 +183,8 @@ TEST_F(MenuTest, TheMenuShowsTheProgramsAndItsHelpLines) {
 
 TEST_F(MenuTest, AnOpeningAfterTheLoadedPhaseReplacesItsTextsAndAttributes) {
     SetPrograms(2);
-    WriteLines(LoadedLine, 5, 1, 1, 9);
-    WriteLines(LoadedHelpLines, 11, 2, 11, 3);
+    WriteLines(LoadedLine, StatusRow, 1);
+    WriteLines(LoadedHelpLines, HelpFirstRow, 2);
     MenuSelection = 1;
     RunMenuWith({Esc});
     EXPECT_EQ(WindowCharacters(ColourSegment, 3), FramedRow(" b prog1.com"));

@@ -43,7 +43,6 @@ TEST_F(RendererTest, SaveDrawRestoreGivesTheScreenBackByteForByte) {
     SaveWindowArea();
     EXPECT_TRUE(SameBytes(Buffer(), WindowArea(ColourSegment, 0)));
 
-    ClearRows(1, 0);
     DrawWindow();
     ASSERT_FALSE(SameBytes(VideoMemory(ColourSegment), before));
     RestoreWindowArea();
@@ -57,7 +56,6 @@ TEST_F(RendererTest, EveryAddressFollowsTheActivePageOffset) {
     SaveWindowArea();
     EXPECT_TRUE(SameBytes(Buffer(), WindowArea(ColourSegment, PageOne)));
 
-    ClearRows(1, 0);
     DrawWindow();
     EXPECT_EQ(WindowCharacters(ColourSegment, 0, PageOne).substr(17, 12), "\xDF Pagedock \xDF");
     EXPECT_EQ(WindowAttributes(ColourSegment, 7, PageOne), SameAttribute(0x17));
@@ -89,7 +87,6 @@ TEST_P(SchemeTest, TheWindowIsDrawnAtTheAdaptersSegmentInItsColours) {
     FillVideoMemory(other);
     std::vector<uint8_t> untouched = VideoMemory(other);
 
-    ClearRows(1, 0);
     DrawWindow();
     EXPECT_EQ(WindowCharacters(c.Segment, 14), "\xDB" + std::string(46, '\xDC') + "\xDB");
     for (uint16_t y = 0; y < WindowRows; ++y) {
@@ -127,7 +124,6 @@ TEST_P(SwitchedAdapterTest, DrawWindowFollowsTheBiosModeWhileSaveAndRestoreKeepT
     SaveWindowArea();
     EXPECT_TRUE(SameBytes(Buffer(), WindowArea(c.SetUpSegment, 0)));
 
-    ClearRows(1, 0);
     DrawWindow();
     EXPECT_EQ(WindowCharacters(c.DrawSegment, 10), "\xDB" + std::string(46, '\xC4') + "\xDB");
     EXPECT_TRUE(SameBytes(VideoMemory(c.SetUpSegment), setUpBefore)) << "the window went to the set-up segment";
@@ -141,22 +137,5 @@ TEST_P(SwitchedAdapterTest, DrawWindowFollowsTheBiosModeWhileSaveAndRestoreKeepT
 INSTANTIATE_TEST_SUITE_P(Adapters, SwitchedAdapterTest,
                          ::testing::Values(SwitchedAdapterCase{ColourSegment, 7, MonochromeSegment},
                                            SwitchedAdapterCase{MonochromeSegment, 3, ColourSegment}));
-
-TEST_F(RendererTest, CopyRowsToScreenTakesItsRowsAndColumnsFromTheGivenStart) {
-    FillVideoMemory(ColourSegment);
-    std::vector<uint8_t> before = VideoMemory(ColourSegment);
-    ClearRows(1, 0);
-    // Template rows 9 to 11 from column 46, to screen rows 0 to 2, columns 78 and 79.
-    CopyRowsToScreen(TemplateRows, RowAttributes, 9, 46, 0, 2, 78, 79);
-    std::vector<uint8_t> after = VideoMemory(ColourSegment);
-    const uint8_t expected[3][4] = {{' ', 0x17, 0xDB, 0x17}, {0xC4, 0x17, 0xDB, 0x17}, {' ', 0x17, 0xDB, 0x17}};
-    for (uint16_t row = 0; row < 3; ++row) {
-        EXPECT_EQ(std::vector<uint8_t>(after.begin() + row * 160 + 156, after.begin() + row * 160 + 160),
-                  std::vector<uint8_t>(expected[row], expected[row] + 4))
-            << "row " << row;
-        std::copy(before.begin() + row * 160 + 156, before.begin() + row * 160 + 160, after.begin() + row * 160 + 156);
-    }
-    EXPECT_TRUE(SameBytes(after, before)) << "a cell outside the rectangle changed";
-}
 
 }  // namespace

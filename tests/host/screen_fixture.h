@@ -17,17 +17,12 @@
 #include "screen/window.h"
 #include "sim_fixture.h"
 
-// The template as the program starts, taken before any test has run.
-inline const std::vector<char> InitialTemplate(&WindowTemplate[0][0], &WindowTemplate[0][0] + sizeof WindowTemplate);
-
 class ScreenTest : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        memcpy(WindowTemplate, InitialTemplate.data(), sizeof WindowTemplate);
-        for (const uint8_t*& row : RowAttributes) {
-            row = nullptr;
-        }
+        WriteLines(nullptr, ListFirstRow, 0);
+        WriteLines(nullptr, HelpFirstRow, 0);
         UseScheme(ColourSegment);
         SetPrograms(0);
         MenuSelection = 0;

@@ -1,4 +1,4 @@
-// window_test.cpp — the window template, its texts, the names of the captured programs, and how they reach the screen.
+// window_test.cpp — the window's frame, its texts, the names of the captured programs, and how they reach the screen.
 #include "screen/window.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +24,27 @@ std::vector<std::string> ExpectedInitialRows() {
     return rows;
 }
 
-std::string TemplateRow(uint16_t row) {
-    return std::string(WindowTemplate[row], WindowWidth);
+// Window row y as the cells compose it, before it is drawn.
+std::string ComposedRow(uint16_t row) {
+    std::string cells;
+    for (uint16_t column = 0; column < WindowWidth; ++column) {
+        cells += WindowCharacter(row, column);
+    }
+    return cells;
 }
 
 using WindowTest = ScreenTest;
 
-TEST_F(WindowTest, TemplateHoldsTheFrameTitleAndSeparatorInCodePage437) {
+TEST_F(WindowTest, TheEmptyWindowIsTheFrameTitleAndSeparatorInCodePage437) {
     std::vector<std::string> expected = ExpectedInitialRows();
     for (uint16_t row = 0; row < WindowRows; ++row) {
-        EXPECT_EQ(std::string(&InitialTemplate[row * TemplateRowSize], WindowWidth), expected[row]) << "row " << row;
-        EXPECT_EQ(InitialTemplate[row * TemplateRowSize + WindowWidth], '\0') << "row " << row;
+        EXPECT_EQ(ComposedRow(row), expected[row]) << "row " << row;
     }
 }
 
-TEST_F(WindowTest, DrawWindowWritesEveryTemplateRowWithItsAttributesAndNothingElse) {
+TEST_F(WindowTest, DrawWindowWritesEveryRowWithItsAttributesAndNothingElse) {
     FillVideoMemory(ColourSegment);
     std::vector<uint8_t> before = VideoMemory(ColourSegment);
-    ClearRows(1, 0);
     DrawWindow();
 
     std::vector<std::string> expected = ExpectedInitialRows();
@@ -86,14 +89,13 @@ TEST_F(WindowTest, TwentyFourProgramsFillThreeColumnsOfEight) {
     EXPECT_EQ(WindowCharacters(ColourSegment, 9).substr(32, 15), "x nameXxxx.com ");
 }
 
-TEST_F(WindowTest, FillNamesBlanksTheListFirstAndIgnoresEntriesBeyondTheCount) {
+TEST_F(WindowTest, FillNamesShowsNoEntryBeyondTheCount) {
     SetPrograms(3);
     FillNames();
     SetPrograms(2);
     strcpy(ProgramTable[2].Name, "stale.com");
-    FillNames();
-    EXPECT_EQ(TemplateRow(4), FramedRow(""));
-    EXPECT_EQ(TemplateRow(3), FramedRow(" b prog1.com"));
+    EXPECT_EQ(ComposedRow(4), FramedRow(""));
+    EXPECT_EQ(ComposedRow(3), FramedRow(" b prog1.com"));
 }
 
 TEST_F(WindowTest, TextsNeverRunIntoTheNextRowOrOverTheFrame) {
@@ -101,124 +103,77 @@ TEST_F(WindowTest, TextsNeverRunIntoTheNextRowOrOverTheFrame) {
     SetPrograms(17);
     memcpy(ProgramTable[16].Name, "abcdefghijklm", 13);
     FillNames();
-    EXPECT_EQ(TemplateRow(2).substr(32), "q abcdefghijklm\xDB");
-    EXPECT_EQ(TemplateRow(3), FramedRow(" b prog1.com    j prog9.com"));
+    EXPECT_EQ(ComposedRow(2).substr(32), "q abcdefghijklm\xDB");
+    EXPECT_EQ(ComposedRow(3), FramedRow(" b prog1.com    j prog9.com"));
 
     const std::string longLine(60, '#');
     const char* lines[] = {longLine.c_str()};
-    WriteLines(lines, 11, 1, 11, 3);
-    EXPECT_EQ(TemplateRow(11), "\xDB" + std::string(" ") + std::string(45, '#') + "\xDB");
-    EXPECT_EQ(WindowTemplate[11][WindowWidth], '\0');
-    EXPECT_EQ(TemplateRow(12), FramedRow(""));
+    WriteLines(lines, 11, 1);
+    EXPECT_EQ(ComposedRow(11), "\xDB" + std::string(" ") + std::string(45, '#') + "\xDB");
+    EXPECT_EQ(ComposedRow(12), FramedRow(""));
 }
 
 // The texts of each phase of a pop-up, written in the order the pop-up writes them.
 TEST_F(WindowTest, EachPhaseShowsItsLinesByteForByte) {
     SetPrograms(2);
     FillNames();
-    WriteLines(MenuHelpLines, 11, 3, 11, 3);
+    WriteLines(MenuHelpLines, HelpFirstRow, 3);
     const std::string menuHelp[] = {FramedRow(" [Arrow keys]      Select program"),
                                     FramedRow(" [Enter],[Letter]  Load program"), FramedRow(" [Esc]             Exit")};
-    EXPECT_EQ(TemplateRow(2), FramedRow(" a prog0.com"));
+    EXPECT_EQ(ComposedRow(2), FramedRow(" a prog0.com"));
     for (uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(TemplateRow(11 + i), menuHelp[i]);
+        EXPECT_EQ(ComposedRow(11 + i), menuHelp[i]);
     }
 
     auto listShows = [](const std::string& statusLine) {
         for (uint16_t row = 1; row <= 9; ++row) {
-            EXPECT_EQ(TemplateRow(row), FramedRow(row == 5 ? statusLine : "")) << "row " << row;
+            EXPECT_EQ(ComposedRow(row), FramedRow(row == 5 ? statusLine : "")) << "row " << row;
         }
     };
 
-    WriteLines(LoadingLine, 5, 1, 1, 9);
+    WriteLines(LoadingLine, StatusRow, 1);
     listShows("  Loading program");
     for (uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(TemplateRow(11 + i), menuHelp[i]) << "menu help stays while loading";
+        EXPECT_EQ(ComposedRow(11 + i), menuHelp[i]) << "menu help stays while loading";
     }
 
-    WriteLines(LoadedLine, 5, 1, 1, 9);
-    WriteLines(LoadedHelpLines, 11, 2, 11, 3);
+    WriteLines(LoadedLine, StatusRow, 1);
+    WriteLines(LoadedHelpLines, HelpFirstRow, 2);
     const std::string loadedHelp[] = {FramedRow(" [Hotkey]          Run program"),
                                       FramedRow(" [Esc]             Unload program"), FramedRow("")};
     listShows("  Program loaded");
     for (uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(TemplateRow(11 + i), loadedHelp[i]);
+        EXPECT_EQ(ComposedRow(11 + i), loadedHelp[i]);
     }
 
-    WriteLines(UnloadingLine, 5, 1, 1, 9);
+    WriteLines(UnloadingLine, StatusRow, 1);
     listShows("  Unloading program");
     for (uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(TemplateRow(11 + i), loadedHelp[i]) << "loaded help stays while unloading";
+        EXPECT_EQ(ComposedRow(11 + i), loadedHelp[i]) << "loaded help stays while unloading";
     }
-    EXPECT_EQ(TemplateRow(0), ExpectedInitialRows()[0]);
-    EXPECT_EQ(TemplateRow(10), ExpectedInitialRows()[10]);
+    EXPECT_EQ(ComposedRow(0), ExpectedInitialRows()[0]);
+    EXPECT_EQ(ComposedRow(10), ExpectedInitialRows()[10]);
 }
 
-TEST_F(WindowTest, ClearRowsBlanksOnlyItsRowsButResetsEveryRowAttribute) {
-    SetPrograms(8);
-    FillNames();
-    for (const uint8_t*& row : RowAttributes) {
-        row = HighlightRow;
-    }
-    ClearRows(2, 0);
-    EXPECT_EQ(TemplateRow(2), FramedRow(" a prog0.com"));
+TEST_F(WindowTest, TheNamesComeBackAfterAStatusLineAndOnlyTheSelectionIsHighlighted) {
+    SetPrograms(10);
+    MenuSelection = 9;
+    WriteLines(LoadedLine, StatusRow, 1);
     for (uint16_t row = 0; row < WindowRows; ++row) {
-        EXPECT_EQ(RowAttributes[row], NormalRow) << row;
+        for (uint16_t column = 0; column < WindowWidth; ++column) {
+            ASSERT_EQ(WindowAttribute(row, column), NormalAttribute) << "no highlight under a status line";
+        }
     }
-
-    ClearRows(3, 2);
-    EXPECT_EQ(TemplateRow(2), FramedRow(" a prog0.com"));
-    EXPECT_EQ(TemplateRow(3), FramedRow(""));
-    EXPECT_EQ(TemplateRow(4), FramedRow(""));
-    EXPECT_EQ(TemplateRow(5), FramedRow(" d prog3.com"));
-}
-
-struct CopyCase {
-    const char* Name;
-    uint8_t Flags;
-    uint16_t DestinationOffset, SourceOffset, Maximum;
-    uint16_t Count;
-    const char* Result;  // the 12 destination bytes afterwards, '.' for a NUL
-};
-
-void PrintTo(const CopyCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-class CopyTextTest : public ::testing::TestWithParam<CopyCase> {};
-
-TEST_P(CopyTextTest, CopiesCountsAndTerminates) {
-    const CopyCase& c = GetParam();
-    const char source[] = "abc\0defghijk";
-    char destination[12];
-    memset(destination, '-', sizeof destination);
-    EXPECT_EQ(CopyText(destination, source, c.DestinationOffset, c.SourceOffset, c.Maximum, c.Flags), c.Count);
-    std::string result(destination, sizeof destination);
-    for (char& byte : result) {
-        byte = byte == '\0' ? '.' : byte;
+    FillNames();
+    EXPECT_EQ(ComposedRow(StatusRow), FramedRow(" d prog3.com")) << "entries 0 to 9 only";
+    EXPECT_EQ(ComposedRow(3), FramedRow(" b prog1.com    j prog9.com"));
+    for (uint16_t row = 0; row < WindowRows; ++row) {
+        for (uint16_t column = 0; column < WindowWidth; ++column) {
+            bool selected = row == 3 && column >= 19 && column < 31;  // entry 9's twelve name cells
+            ASSERT_EQ(WindowAttribute(row, column), selected ? HighlightAttribute : NormalAttribute)
+                << "row " << row << ", column " << column;
+        }
     }
-    EXPECT_EQ(result, c.Result);
-}
-
-INSTANTIATE_TEST_SUITE_P(Flags, CopyTextTest,
-                         ::testing::Values(CopyCase{"MeasuredStopsBeforeTheNul", 1, 0, 0, 255, 3, "abc---------"},
-                                           CopyCase{"MeasuredStopsAtTheMaximum", 1, 0, 0, 2, 2, "ab----------"},
-                                           CopyCase{"UnmeasuredCopiesTheMaximumNulIncluded", 0, 0, 0, 6, 6,
-                                                    "abc.de------"},
-                                           CopyCase{"TerminatedAfterTheCount", 3, 2, 0, 255, 3, "--abc.------"},
-                                           CopyCase{"BothOffsets", 3, 5, 4, 3, 3, "-----def.---"},
-                                           CopyCase{"NothingToCopyStillTerminates", 3, 1, 3, 255, 0, "-.----------"},
-                                           CopyCase{"BackwardsGivesTheSameBytes", 5, 0, 4, 5, 5, "defgh-------"}),
-                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.Name); });
-
-TEST(CopyText, BackwardsCopiesAnOverlappingAreaIntact) {
-    char buffer[] = "abcdefgh----";
-    EXPECT_EQ(CopyText(buffer, buffer, 3, 0, 8, 4), 8);
-    EXPECT_EQ(std::string(buffer), "abcabcdefgh-");
-
-    char forwards[] = "abcdefgh----";
-    CopyText(forwards, forwards, 3, 0, 8, 0);
-    EXPECT_NE(std::string(forwards), "abcabcdefgh-") << "without flag 4 an overlapping copy repeats itself";
 }
 
 }  // namespace
