@@ -57,6 +57,9 @@ void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length);
 uint16_t DataSegment();
 uint16_t NearOffset(const void* pointer);
 
+// --- The debug channel: a short line of where the program is, for the tests of its traced twin; nothing else. ---
+void Trace(const char* text);
+
 // --- Processor and hardware. ---
 void DisableInterrupts();
 void EnableInterrupts();

@@ -81,6 +81,10 @@ void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length) {
     }
 }
 
+void Trace(const char* text) {
+    sim::Pc().TraceLines.push_back(text);
+}
+
 uint16_t DataSegment() {
     return ProgramPsp;
 }

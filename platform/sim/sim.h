@@ -52,6 +52,7 @@ struct Machine {
     uint8_t MapMask = 0x0F;          // Sequencer register 2
     bool InterruptsEnabled = true;
     std::vector<Call> Calls;              // every service performed, in order
+    std::vector<std::string> TraceLines;  // what the program wrote to the debug channel
     std::string StandardOutput;           // bytes written to handle 1
     std::string HostDirectory;            // one folder per drive letter below it: <dir>/c/...
     std::set<std::string> ReadOnlyFiles;  // DOS paths, lower case, that cannot be opened for writing
