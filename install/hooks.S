@@ -4,6 +4,8 @@
     .code16
     .text
 
+    .set HookRowSize, 7             # one row of the hook table: vector number, handler offset, previous handler
+
 # void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment), called from C++ with register arguments:
 # the scan code in AX, the segment of the resident copy whose handlers go in in DX. When that is not our own
 # segment, the resident part (PSP, code, data and stack, StackTop bytes) is copied there once the state the handlers
@@ -27,14 +29,14 @@ HookInterrupts:
     movw %es, %cs:InDosPointer+2
     xorw %ax, %ax
     movw %ax, %es
-    movl %es:0x24, %eax
-    movl %eax, %cs:OldKeyboardVector
-    movl %es:0x70, %eax
-    movl %eax, %cs:OldTimerVector
-    movl %es:0x84, %eax
-    movl %eax, %cs:OldDosVector
-    movl %es:0xBC, %eax
-    movl %eax, %cs:OldMultiplexVector
+    movw $HookTable, %si
+2:  movzbw %cs:(%si), %bx
+    shlw $2, %bx
+    movl %es:(%bx), %eax
+    movl %eax, %cs:3(%si)
+    addw $HookRowSize, %si
+    cmpw $HookTableEnd, %si
+    jb 2b
     popw %dx
     movw %cs, %ax
     cmpw %ax, %dx
@@ -48,15 +50,16 @@ HookInterrupts:
     rep movsb
     xorw %ax, %ax
     movw %ax, %es
-1:  cli
-    movw $KeyboardHandler, %es:0x24
-    movw %dx, %es:0x26
-    movw $TimerTickHandler, %es:0x70
-    movw %dx, %es:0x72
-    movw $DosHandler, %es:0x84
-    movw %dx, %es:0x86
-    movw $MultiplexHandler, %es:0xBC
-    movw %dx, %es:0xBE
+1:  movw $HookTable, %si
+    cli
+3:  movzbw %cs:(%si), %bx
+    shlw $2, %bx
+    movw %cs:1(%si), %ax
+    movw %ax, %es:(%bx)
+    movw %dx, %es:2(%bx)
+    addw $HookRowSize, %si
+    cmpw $HookTableEnd, %si
+    jb 3b
     sti
     popl %edi
     popl %esi
@@ -65,22 +68,39 @@ HookInterrupts:
     popw %ds
     retl
 
-# void UnhookInterrupts(), called from C++: writes back the four vectors that HookInterrupts found.
+# void UnhookInterrupts(), called from C++: writes back the vectors that HookInterrupts found, down the hook table.
 # Clobbers EAX and the flags.
     .globl UnhookInterrupts
 UnhookInterrupts:
     pushw %es
+    pushw %bx
+    pushw %si
     xorw %ax, %ax
     movw %ax, %es
+    movw $HookTable, %si
     cli
-    movl %cs:OldKeyboardVector, %eax
-    movl %eax, %es:0x24
-    movl %cs:OldTimerVector, %eax
-    movl %eax, %es:0x70
-    movl %cs:OldDosVector, %eax
-    movl %eax, %es:0x84
-    movl %cs:OldMultiplexVector, %eax
-    movl %eax, %es:0xBC
+1:  movzbw %cs:(%si), %bx
+    shlw $2, %bx
+    movl %cs:3(%si), %eax
+    movl %eax, %es:(%bx)
+    addw $HookRowSize, %si
+    cmpw $HookTableEnd, %si
+    jb 1b
     sti
+    popw %si
+    popw %bx
     popw %es
+    retl
+
+# uint16_t ResidentLayoutVersion(), called from C++: the length of the resident part, which the resident copy's
+# multiplex handler gives as its layout version. Out: AX. Clobbers nothing else.
+    .globl ResidentLayoutVersion
+ResidentLayoutVersion:
+    movw $StackTop, %ax
+    retl
+
+# uint16_t CountHookRows(), called from C++: the number of rows of the hook table. Out: AX. Clobbers nothing else.
+    .globl CountHookRows
+CountHookRows:
+    movw $HookRows, %ax
     retl

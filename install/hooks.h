@@ -4,9 +4,9 @@
 #include <stdint.h>
 
 extern "C" {
-// Chains the four handlers of the resident copy at residentSegment in and fetches the InDOS address; a copy other
-// than our own gets the resident part first. Pop-ups stay locked until StayResident.
+// Chains the handlers of the hook table of the resident copy at residentSegment in and fetches the InDOS address; a
+// copy other than our own gets the resident part first. Pop-ups stay locked until StayResident.
 void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment);
-// Writes back the four vectors that HookInterrupts found, whatever stands there now.
+// Writes back the vectors that HookInterrupts found, down the hook table, whatever stands there now.
 void UnhookInterrupts();
 }

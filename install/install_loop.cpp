@@ -4,6 +4,7 @@
 #include "core/letters.h"
 #include "core/program_table.h"
 #include "install/capture.h"
+#include "install/extended_store.h"
 #include "install/hooks.h"
 #include "install/messages.h"
 #include "install/options.h"
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "resident/stay_resident.h"
 #include "swap/paging_file.h"
+#include "swap/store.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ void ReleaseKeptPrograms() {
 // Takes everything the install set up out again and ends with the error exit.
 [[noreturn]] void AbandonInstall() {
     ReleaseKeptPrograms();
+    CloseExtendedStore();
     UnhookInterrupts();
     if (ResidentSegment != DataSegment()) {
         ReturnUpperBlock(ResidentSegment);
@@ -114,7 +117,9 @@ void RunInstall() {
     ResidentSegment = upper != 0 ? upper : DataSegment();
     HookInterrupts(HotkeyScanCode, ResidentSegment);
     SaveVectors(InstallVectors);
-    uint16_t handle = CreatePagingFile();
+    // Without a driver, or without enough extended memory, /x gives way to the paging file without a word.
+    bool extended = OptionPresent(ExtendedMemoryOption) && OpenExtendedStore();
+    uint16_t handle = extended ? StoreBlockHandle : CreatePagingFile();
     NextSlotOffset = ScreenAreaSize;
     ProgramCount = 0;
     uint16_t largestImage = 0;
@@ -183,10 +188,16 @@ void RunInstall() {
     }
     // Claims the disk space of the largest swap now; these bytes are never read back.
     uint16_t firstImage = ProgramTable[0].ImageSegment;
-    if (WriteSlot(handle, NextSlotOffset, WorkVectors, firstImage, largestImage + SwapExtraParagraphs) != 0) {
+    uint16_t scratchParagraphs = static_cast<uint16_t>(largestImage + SwapExtraParagraphs);
+    if (WriteSlot(handle, NextSlotOffset, WorkVectors, firstImage, scratchParagraphs) != 0) {
         FailInstall(ErrorScratchDiskFull);
     }
-    DosClose(handle);
+    if (extended) {
+        FitExtendedStore(NextSlotOffset + sizeof(VectorSnapshot) + static_cast<uint32_t>(scratchParagraphs) * 16);
+        HookXmsDriver(ResidentSegment);
+    } else {
+        DosClose(handle);
+    }
     GoResident();
 }
 

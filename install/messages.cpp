@@ -18,3 +18,17 @@ const char ErrorScratchDiskFull[] = "PAGEDOCK : error C0007: not enough disk spa
 const char ErrorNotResident[] = "PAGEDOCK : error C0008: program did not stay resident";
 const char ErrorAlreadyInstalled[] = "PAGEDOCK : error C0009: already installed";
 const char ErrorCannotSwap[] = "PAGEDOCK : error C0010: program's memory can't be swapped";
+const char ErrorNotInstalled[] = "PAGEDOCK : error C0011: not installed";
+const char ErrorOtherLayout[] = "PAGEDOCK : error C0012: resident copy is of another version";
+const char ErrorHookedSince[] = "PAGEDOCK : error C0013: can't unload, another program has hooked in after Pagedock";
+const char ErrorUnloadInPopup[] = "PAGEDOCK : error C0014: can't unload during a pop-up";
+
+const char UnloadedLine[] = "Pagedock removed from memory";
+const char StatusFileLine[] = "store:   paging file ";
+const char StatusExtendedLine[] = "store:   extended memory, ";
+const char StatusKilobytes[] = " KB";
+const char StatusHotkeyLine[] = "hotkey:  Alt and scan code ";
+const char StatusBytes[] = " bytes";
+const char StatusNeedLine[] = "the programs need ";
+const char StatusKeepsLine[] = "Pagedock keeps    ";
+const char StatusSavedLine[] = "memory saved      ";

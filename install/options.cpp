@@ -6,14 +6,16 @@
 #include "install/output.h"
 
 OptionEntry OptionTable[OptionCount] = {
-    {'?', 0, "/?    display help", 0, 1, 0, 0, nullptr},
-    {'d', 4, "/d    drive:path for paging file", 0, 0, 0, 0, nullptr},
-    {'f', 2, "/f    program name list (required)", 1, 0, 0, 0, nullptr},
-    {'h', 7, "/h    alternate hotkey", 0, 0, 0, 0, nullptr},
-    {'r', 5, "/r    restore screen after loading tsr", 0, 0, 0, 0, nullptr},
-    {'v', 6, "/v    don't change video mode", 0, 0, 0, 0, nullptr},
-    {'x', 1, "", 0, 0, 1, 0, nullptr},
-    {'z', 3, "", 0, 0, 1, 0, nullptr},
+    {'?', 0, "/?    display help", 0, 1, 0, 0, 0, nullptr},
+    {'d', 4, "/d    drive:path for paging file", 0, 0, 0, 0, 0, nullptr},
+    {'f', 2, "/f    program name list (required)", 1, 0, 0, 0, 0, nullptr},
+    {'h', 7, "/h    alternate hotkey", 0, 0, 0, 0, 0, nullptr},
+    {'r', 5, "/r    restore screen after loading tsr", 0, 0, 0, 0, 0, nullptr},
+    {'s', 8, "/s    show the status of the resident copy", 0, 0, 0, 1, 0, nullptr},
+    {'u', 9, "/u    unload the resident copy", 0, 0, 0, 1, 0, nullptr},
+    {'v', 6, "/v    don't change video mode", 0, 0, 0, 0, 0, nullptr},
+    {'x', 1, "/x    swap through extended memory (XMS)", 0, 0, 0, 0, 0, nullptr},
+    {'z', 3, "", 0, 0, 1, 0, 0, nullptr},
 };
 
 const char OptionLeadIns[] = "/";
@@ -72,6 +74,11 @@ int16_t ParseOptions(int16_t argumentCount, char* const* arguments, OptionEntry*
                 return OptionHelp;
             }
             lead = FindLeadIn(letter, leadIns);
+        }
+    }
+    for (int16_t k = 0; k < entryCount; ++k) {
+        if (table[k].StandsAlone && table[table[k].Slot].Present) {
+            return result;
         }
     }
     for (int16_t k = 0; k < entryCount; ++k) {

@@ -10,22 +10,25 @@ struct OptionEntry {
     uint8_t Required;      // the option must be given
     uint8_t HelpAndStop;   // meeting it ends parsing with the help result
     uint8_t Hidden;        // left out of the help listing
+    uint8_t StandsAlone;   // given, it needs no required option: it works on the resident copy instead
     uint8_t Present;       // result: the option whose Slot names this position was given
     const char* Value;     // result: the character after that option's letter in its word
 };
 
-constexpr int16_t OptionCount = 8;
+constexpr int16_t OptionCount = 10;
 
 // Result positions: where each option's Present and Value are recorded.
 enum OptionResult : uint8_t {
     HelpOption = 0,             // /?
-    AcceptedOption = 1,         // /x, accepted with no effect
+    ExtendedMemoryOption = 1,   // /x
     ProgramListOption = 2,      // /f
     KeepCapturedOption = 3,     // /z
     PagingDirectoryOption = 4,  // /d
     RestoreScreenOption = 5,    // /r
     KeepVideoModeOption = 6,    // /v
     HotkeyOption = 7,           // /h
+    StatusOption = 8,           // /s
+    UnloadOption = 9,           // /u
 };
 
 enum ParseResult : int16_t { OptionsValid = 0, OptionInvalid = 1, OptionMissing = 2, OptionHelp = 3 };

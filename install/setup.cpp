@@ -5,6 +5,8 @@
 #include "install/messages.h"
 #include "install/options.h"
 #include "install/output.h"
+#include "install/status.h"
+#include "install/unload.h"
 #include "platform/platform.h"
 #include "resident/install_check.h"
 #include "screen/colours.h"
@@ -12,6 +14,15 @@
 namespace {
 
 const char PagingFileName[] = "\\pdck0000.dat";
+
+// /s and /u work on the resident copy and take no other option.
+bool StandsAloneAsGiven() {
+    int16_t given = 0;
+    for (int16_t k = 0; k < OptionCount; ++k) {
+        given = static_cast<int16_t>(given + OptionTable[k].Present);
+    }
+    return given == 1;
+}
 
 }  // namespace
 
@@ -69,6 +80,16 @@ void SetUp(int16_t argumentCount, char* const* arguments) {
             DosTerminate(0);
         default:
             break;
+    }
+    if (OptionPresent(StatusOption) || OptionPresent(UnloadOption)) {
+        if (!StandsAloneAsGiven()) {
+            PrintLine(ErrorInvalidParameter);
+            ErrorExit();
+        }
+        if (OptionPresent(StatusOption)) {
+            ShowStatus();
+        }
+        Unload();
     }
 
     // A /d value too long for the path is a bad command line, reported before the installed check.

@@ -72,6 +72,7 @@ DosResult DosWriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16
 DosResult DosRead(uint16_t handle, void* data, uint16_t length);                             // 3Fh, DS = own
 DosResult DosReadFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length);   // 3Fh
 DosResult DosCreate(const char* path, uint16_t attribute);                                   // 3Ch
+DosResult DosDelete(const char* path);                                                       // 41h
 DosResult DosOpen(const char* path, uint8_t accessMode);                                     // 3Dh
 DosResult DosClose(uint16_t handle);                                                         // 3Eh
 SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                     // 42h
@@ -92,6 +93,29 @@ void DosSetCurrentPsp(uint16_t psp);                                            
 
 // --- The multiplex interrupt (INT 2Fh): AH = function, AL = value; returns AL. ---
 uint8_t Multiplex(uint8_t function, uint8_t value);
+
+// AL, BX and CX after INT 2Fh with AH = function, AL = value, and BX = CX = 0.
+struct MultiplexAnswer {
+    uint8_t Al;
+    uint16_t Bx;
+    uint16_t Cx;
+};
+MultiplexAnswer MultiplexQuery(uint8_t function, uint8_t value);
+
+// --- The extended memory (XMS) driver, entered by a far call to the address that INT 2Fh AX=4310h gives. ---
+// The driver's entry point, set by FindXmsDriver; every call below goes through it.
+extern FarPointer XmsEntry;
+
+bool FindXmsDriver();                                      // INT 2Fh 4300h (AL = 80h: present), then 4310h
+uint16_t XmsLargestFree();                                 // 08h: the largest free block in KB, 0 on failure
+DosResult XmsAllocate(uint16_t kilobytes);                 // 09h: the handle
+DosResult XmsFree(uint16_t handle);                        // 0Ah
+DosResult XmsResize(uint16_t handle, uint16_t kilobytes);  // 0Fh
+// 0Bh: length bytes (an even number) between the block handle at blockOffset and memory at segment:offset, or the
+// program's own data; toBlock gives the direction.
+bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset, uint16_t segment, uint16_t offset,
+                uint16_t length);
+bool XmsMoveNear(bool toBlock, uint16_t handle, uint32_t blockOffset, void* data, uint16_t length);
 
 // --- BIOS video (INT 10h) and keyboard (INT 16h). ---
 uint8_t VideoGetMode();                                       // 0Fh

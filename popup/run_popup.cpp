@@ -10,6 +10,7 @@
 #include "screen/video_mode.h"
 #include "screen/window.h"
 #include "swap/paging_file.h"
+#include "swap/store.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
 }  // namespace
 
 extern "C" void RunPopup() {
-    DosResult opened = DosOpen(PagingFilePath, ReadWriteAccess);
+    DosResult opened = OpenStore();
     if (opened.Failed) {
         return;
     }
@@ -56,11 +57,11 @@ extern "C" void RunPopup() {
         }
     }
     CloseScreen(handle);
-    DosClose(handle);
+    CloseStore(handle);
 }
 
 void AbortPopup(const VectorSnapshot& vectors, uint16_t handle) {
     LoadVectors(vectors);
     CloseScreen(handle);
-    DosClose(handle);
+    CloseStore(handle);
 }

@@ -1,7 +1,17 @@
-// install_check.h — the multiplex function with which a resident Pagedock answers "already installed".
+// install_check.h — the multiplex function with which a resident Pagedock answers "already installed", and its
+// status query.
 #pragma once
 
 #include <stdint.h>
 
 // Function number in AH of the installed check, and the value in AL of the resident copy's answer.
 constexpr uint8_t InstallCheckFunction = 0xF1;
+// AL of the status query: the resident copy answers as to the check, with its segment in BX and its layout version
+// in CX. A copy that predates the query leaves BX as it was.
+constexpr uint8_t StatusQueryValue = 0x01;
+
+extern "C" {
+// The layout version of this build's resident part: the length of that part, so that a copy built with a different
+// arrangement of the resident variables gives a different number.
+uint16_t ResidentLayoutVersion();
+}

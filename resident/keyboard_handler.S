@@ -43,6 +43,7 @@ KeyboardHandler:
     movw -1(%bx), %ax               # the critical-error flag, then the InDOS byte
     popw %bx
     popw %ds
+    orb %cs:XmsBusy, %al            # a program inside the extended memory driver counts as DOS busy
     testw %ax, %ax
     jnz .LDefer
 

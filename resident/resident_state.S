@@ -4,6 +4,7 @@
     .text
     .globl AltDown, Busy, HotkeyDown, HotkeyMake, HotkeyBreak, PendingTicks
     .globl OldKeyboardVector, OldTimerVector, CursorColumn, CursorRow, OldDosVector, OldMultiplexVector
+    .globl HookTable, HookTableEnd, HookRows
     .globl InDosPointer, InputState, InterruptedPsp, InterruptedStack, PopupStack
     .globl CallerAx, CallerDx
 ResidentState:
@@ -13,12 +14,25 @@ HotkeyDown:         .byte 0
 HotkeyMake:         .byte 0
 HotkeyBreak:        .byte 0
 PendingTicks:       .byte 0
-OldKeyboardVector:  .word 0, 0  # offset, segment
-OldTimerVector:     .word 0, 0
 CursorColumn:       .byte 0
 CursorRow:          .byte 0
+# One row per vector that Pagedock takes over (hook_table.h): the vector number, the offset of our handler in this
+# segment, then the handler found there, offset and segment. Hooking, unhooking and the unload's check go down it.
+HookTable:
+                    .byte 0x09
+                    .word KeyboardHandler
+OldKeyboardVector:  .word 0, 0
+                    .byte 0x1C
+                    .word TimerTickHandler
+OldTimerVector:     .word 0, 0
+                    .byte 0x21
+                    .word DosHandler
 OldDosVector:       .word 0, 0
+                    .byte 0x2F
+                    .word MultiplexHandler
 OldMultiplexVector: .word 0, 0
+HookTableEnd:
+    .set HookRows, (HookTableEnd - HookTable) / 7
 InDosPointer:       .word 0, 0
 InputState:         .byte 0     # 0 InputIdle, 1 InputWaiting, 2 EnterAdded
 InterruptedPsp:     .word 0

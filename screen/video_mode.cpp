@@ -6,6 +6,7 @@
 #include "screen/colours.h"
 #include "screen/renderer.h"
 #include "swap/paging_file.h"
+#include "swap/store.h"
 
 uint8_t SavedVideoMode;
 uint8_t ModeSwitched;
@@ -46,15 +47,8 @@ void RestoreWindowArea() {
     RestoreRect(ScreenSaveBuffer, WindowLeft, WindowTop, WindowRight - WindowLeft + 1, WindowBottom - WindowTop + 1);
 }
 
-// The screen transfers do not test their seeks (a failed one leaves the screen incomplete). They share this one
-// routine that drops the result: the compiler gives a dropped structure result a slot of the largest alignment,
-// which costs whichever routine drops it a realigned stack.
-__attribute__((noinline)) void Seek(uint16_t handle, uint32_t offset) {
-    DosSeek(handle, SeekFromStart, offset);
-}
-
 void ReadTextPage(uint16_t handle) {
-    Seek(handle, TextPageOffset);
+    SeekStore(handle, TextPageOffset);
     ReadFar(handle, ColourSegment, 0, TextPageBytes);
 }
 
@@ -95,7 +89,7 @@ void RemoveWindow(uint16_t handle) {
 
 void SaveVideoPlanes(uint16_t handle) {
     SetRegister(GraphicsController, ReadMapSelect, 2);
-    Seek(handle, PlaneTwoOffset);
+    SeekStore(handle, PlaneTwoOffset);
     WriteFar(handle, PlaneSegment, 0, PlaneBytes);
     SetRegister(GraphicsController, ReadMapSelect, 3);
     WriteFar(handle, PlaneSegment, 0, PlaneBytes);
@@ -107,7 +101,7 @@ void RestoreVideoPlanes(uint16_t handle, uint8_t mode) {
     ReadTextPage(handle);
     VideoSetMode(static_cast<uint8_t>(mode | KeepMemory));
     SetRegister(Sequencer, MapMask, 1 << 2);
-    Seek(handle, PlaneTwoOffset);
+    SeekStore(handle, PlaneTwoOffset);
     ReadFar(handle, PlaneSegment, 0, PlaneBytes);
     SetRegister(Sequencer, MapMask, 1 << 3);
     ReadFar(handle, PlaneSegment, 0, PlaneBytes);

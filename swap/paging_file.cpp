@@ -2,12 +2,9 @@
 #include "swap/paging_file.h"
 
 #include "platform/platform.h"
+#include "swap/store.h"
 
 namespace {
-
-int16_t Complete(DosResult result, uint16_t length) {
-    return (!result.Failed && result.Value == length) ? 0 : -1;
-}
 
 // Moves paragraphs from segment on, each chunk at offset 0 of its own segment so that no offset wraps.
 template <typename Transfer>
@@ -30,24 +27,24 @@ uint32_t SlotEnd(uint32_t offset, uint16_t paragraphs) {
 }  // namespace
 
 int16_t WriteFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
-    return Complete(DosWriteFar(handle, segment, offset, length), length);
+    return WriteStore(handle, segment, offset, length);
 }
 
 int16_t ReadFar(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
-    return Complete(DosReadFar(handle, segment, offset, length), length);
+    return ReadStore(handle, segment, offset, length);
 }
 
 int16_t WriteNear(uint16_t handle, const void* data, uint16_t length) {
-    return Complete(DosWrite(handle, data, length), length);
+    return WriteStoreNear(handle, data, length);
 }
 
 int16_t ReadNear(uint16_t handle, void* data, uint16_t length) {
-    return Complete(DosRead(handle, data, length), length);
+    return ReadStoreNear(handle, data, length);
 }
 
 int16_t WriteSlot(uint16_t handle, uint32_t offset, const VectorSnapshot& vectors, uint16_t segment,
                   uint16_t paragraphs) {
-    if (DosSeek(handle, SeekFromStart, offset).Failed) {
+    if (SeekStore(handle, offset) != 0) {
         return -1;
     }
     if (WriteNear(handle, &vectors, sizeof vectors) != 0) {
@@ -59,12 +56,10 @@ int16_t WriteSlot(uint16_t handle, uint32_t offset, const VectorSnapshot& vector
 }
 
 int16_t ReadSlot(uint16_t handle, uint32_t offset, VectorSnapshot& vectors, uint16_t segment, uint16_t paragraphs) {
-    SeekResult end = DosSeek(handle, SeekFromEnd, 0);
-    int32_t length = end.Failed ? -1 : static_cast<int32_t>(end.Position);
-    if (length < static_cast<int32_t>(SlotEnd(offset, paragraphs))) {
+    if (StoreLength(handle) < static_cast<int32_t>(SlotEnd(offset, paragraphs))) {
         return -1;
     }
-    if (DosSeek(handle, SeekFromStart, offset).Failed) {
+    if (SeekStore(handle, offset) != 0) {
         return -1;
     }
     if (ReadNear(handle, &vectors, sizeof vectors) != 0) {

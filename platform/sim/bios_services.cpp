@@ -15,6 +15,14 @@ uint8_t Multiplex(uint8_t function, uint8_t value) {
     return value;
 }
 
+MultiplexAnswer MultiplexQuery(uint8_t function, uint8_t value) {
+    sim::Record(sim::CallKind::Interrupt, 0x2F, static_cast<uint16_t>((function << 8) | value));
+    if (function == InstallCheckFunction && sim::Pc().InstalledCopy) {
+        return MultiplexAnswer{InstallCheckFunction, sim::Pc().InstalledSegment, sim::Pc().InstalledLayout};
+    }
+    return MultiplexAnswer{value, 0, 0};
+}
+
 uint8_t VideoGetMode() {
     sim::Record(sim::CallKind::Interrupt, 0x10, 0x0F00);
     return static_cast<uint8_t>(sim::Pc().Memory[0x449] | (sim::Pc().Memory[0x487] & 0x80));

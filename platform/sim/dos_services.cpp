@@ -183,6 +183,15 @@ DosResult DosCreate(const char* path, uint16_t attribute) {
     return Success(NewHandle(host));
 }
 
+DosResult DosDelete(const char* path) {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x4100, 0, 0, NearOffset(path), DataSegment());
+    std::error_code error;
+    if (!std::filesystem::remove(sim::HostPath(path), error)) {
+        return Failure(ErrorFileNotFound);
+    }
+    return Success(0);
+}
+
 DosResult DosOpen(const char* path, uint8_t accessMode) {
     sim::Record(sim::CallKind::Interrupt, 0x21, static_cast<uint16_t>(0x3D00 | accessMode), 0, 0, NearOffset(path),
                 DataSegment());

@@ -13,11 +13,11 @@
 
 namespace sim {
 
-enum class CallKind { Interrupt, PortIn, PortOut, DisableInterrupts, EnableInterrupts, FarCopy };
+enum class CallKind { Interrupt, PortIn, PortOut, DisableInterrupts, EnableInterrupts, FarCopy, Xms };
 
 // One service that the simulated PC performed, with the registers a real call would have carried.
 // Port calls carry the port in DX and the value in AX; a far copy its length in CX, its source in DS and its target
-// in ES.
+// in ES. An Xms call carries the driver function in AH and the handle in DX.
 struct Call {
     CallKind Kind;
     uint8_t Number;  // interrupt number of an Interrupt call
@@ -60,12 +60,17 @@ struct Machine {
     int64_t DiskFree = -1;                // bytes that writes may still add to the disk; -1: no limit
     uint32_t UnreadableFrom = 0;          // a read that starts at a file position in [From, To) fails
     uint32_t UnreadableTo = 0;
-    uint8_t CurrentDrive = 2;              // 0 = A
-    bool InstalledCopy = false;            // a resident copy answers the installed check
-    std::deque<uint16_t> Keys;             // BIOS keyboard queue of key words
-    uint8_t VideoStateSupported = 0x1C;    // AL answered by INT 10h AX=1C00h
-    uint16_t VideoStateBlocks = 12;        // BX answered by INT 10h AX=1C00h (64-byte blocks)
-    std::vector<uint8_t> SavedVideoState;  // what INT 10h AX=1C01h stored, to be checked on 1C02h
+    uint8_t CurrentDrive = 2;       // 0 = A
+    bool InstalledCopy = false;     // a resident copy answers the installed check
+    uint16_t InstalledSegment = 0;  // BX and CX of its answer to the status query; 0 from an older copy
+    uint16_t InstalledLayout = 0;
+    bool XmsInstalled = false;                           // an extended memory driver answers INT 2Fh 4300h
+    uint16_t XmsFreeKilobytes = 0;                       // what is left for new blocks
+    std::map<uint16_t, std::vector<uint8_t>> XmsBlocks;  // allocated blocks by handle
+    std::deque<uint16_t> Keys;                           // BIOS keyboard queue of key words
+    uint8_t VideoStateSupported = 0x1C;                  // AL answered by INT 10h AX=1C00h
+    uint16_t VideoStateBlocks = 12;                      // BX answered by INT 10h AX=1C00h (64-byte blocks)
+    std::vector<uint8_t> SavedVideoState;                // what INT 10h AX=1C01h stored, to be checked on 1C02h
     bool VideoStateRestored = false;
     uint16_t CurrentPsp = 0;                                // DOS's current process
     uint16_t AllocationStrategy = 0;                        // function 58h: 0 first fit, 40h upper memory only
@@ -100,6 +105,12 @@ void RemoveFile(const std::string& dosPath);
 // The log, filtered.
 std::vector<Call> InterruptCalls(uint8_t number);
 std::vector<Call> DosCalls(uint8_t function);
+
+// An extended memory driver with kilobytes free, its entry point at XmsDriverAddress starting with the short jump
+// and three NOPs that a driver's hookable entry has.
+constexpr uint16_t XmsDriverSegment = 0xC800;
+constexpr uint16_t XmsDriverOffset = 0x0010;
+void InstallXmsDriver(uint16_t kilobytes);
 
 // Sets the BIOS video mode byte (0040:0049) as a mode set would.
 void SetBiosVideoMode(uint8_t mode);

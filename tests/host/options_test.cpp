@@ -33,22 +33,22 @@ TEST_P(ParseResultTest, GivesResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, ParseResultTest,
-    ::testing::Values(ParseCase{{}, OptionMissing},                    // empty command line
-                      ParseCase{{"tsr.lst"}, OptionMissing},           // a word without a slash is passed over
-                      ParseCase{{"/ftsr.lst"}, OptionsValid},          //
-                      ParseCase{{"/Ftsr.lst", "junk"}, OptionsValid},  // upper-case letter
-                      ParseCase{{"/q"}, OptionMissing},                // missing /f replaces invalid
-                      ParseCase{{"/q", "/ftsr.lst"}, OptionInvalid},   //
-                      ParseCase{{"/ftsr.lst", "/"}, OptionInvalid},    // lone slash
-                      ParseCase{{"/ftsr.lst/"}, OptionInvalid},        // word ending in a slash
-                      ParseCase{{"/fa", "/dc:/swap"}, OptionInvalid},  // the slash in the value starts /s
-                      ParseCase{{"/q", "/?"}, OptionHelp},             // help wins over an earlier error
-                      ParseCase{{"/?", "/q"}, OptionHelp},             // and stops at once
-                      ParseCase{{"x/?"}, OptionHelp},                  // lead-in inside a word
-                      ParseCase{{"/q/?", "/fa"}, OptionInvalid},       // rest of the word skipped
-                      ParseCase{{"/q/?"}, OptionMissing},              //
-                      ParseCase{{"/fa", "/x", "/Z"}, OptionsValid},    // hidden options accepted
-                      ParseCase{{"/fa/r/v/h3/d\\x"}, OptionsValid}));  // several options in one word
+    ::testing::Values(ParseCase{{}, OptionMissing},                     // empty command line
+                      ParseCase{{"tsr.lst"}, OptionMissing},            // a word without a slash is passed over
+                      ParseCase{{"/ftsr.lst"}, OptionsValid},           //
+                      ParseCase{{"/Ftsr.lst", "junk"}, OptionsValid},   // upper-case letter
+                      ParseCase{{"/q"}, OptionMissing},                 // missing /f replaces invalid
+                      ParseCase{{"/q", "/ftsr.lst"}, OptionInvalid},    //
+                      ParseCase{{"/ftsr.lst", "/"}, OptionInvalid},     // lone slash
+                      ParseCase{{"/ftsr.lst/"}, OptionInvalid},         // word ending in a slash
+                      ParseCase{{"/fa", "/dc:/qswap"}, OptionInvalid},  // the slash in the value starts /q
+                      ParseCase{{"/q", "/?"}, OptionHelp},              // help wins over an earlier error
+                      ParseCase{{"/?", "/q"}, OptionHelp},              // and stops at once
+                      ParseCase{{"x/?"}, OptionHelp},                   // lead-in inside a word
+                      ParseCase{{"/q/?", "/fa"}, OptionInvalid},        // rest of the word skipped
+                      ParseCase{{"/q/?"}, OptionMissing},               //
+                      ParseCase{{"/fa", "/x", "/Z"}, OptionsValid},     // hidden options accepted
+                      ParseCase{{"/fa/r/v/h3/d\\x"}, OptionsValid}));   // several options in one word
 
 TEST_F(SimTest, OptionsLandInTheirResultSlots) {
     Words words({"/dD:\\SWAP", "/ftsr.lst", "/h42", "/r", "/v", "/x", "/z"});
@@ -60,7 +60,7 @@ TEST_F(SimTest, OptionsLandInTheirResultSlots) {
     for (Expected e :
          {Expected{PagingDirectoryOption, "D:\\SWAP"}, Expected{ProgramListOption, "tsr.lst"},
           Expected{HotkeyOption, "42"}, Expected{RestoreScreenOption, ""}, Expected{KeepVideoModeOption, ""},
-          Expected{AcceptedOption, ""}, Expected{KeepCapturedOption, ""}}) {
+          Expected{ExtendedMemoryOption, ""}, Expected{KeepCapturedOption, ""}}) {
         EXPECT_TRUE(OptionPresent(e.Position)) << int(e.Position);
         EXPECT_STREQ(OptionValue(e.Position), e.Value) << int(e.Position);
     }
@@ -72,7 +72,7 @@ TEST_F(SimTest, ResultSlotIsThePermutedPositionNotTheOptionsOwnEntry) {
     ASSERT_EQ(Parse(words), OptionsValid);
     EXPECT_EQ(OptionTable[4].Present, 1);  // /d's results
     EXPECT_EQ(OptionTable[1].Present, 0);  // /x's results, in /d's own entry
-    EXPECT_EQ(OptionTable[7].Present, 0);  // /h's results, in /z's entry
+    EXPECT_EQ(OptionTable[7].Present, 0);  // /h's results, in /v's entry
 }
 
 TEST_F(SimTest, ValuesRunToTheEndOfTheWordAcrossLaterOptions) {
@@ -110,12 +110,25 @@ TEST_F(SimTest, ParserLeavesTheWordsUnchanged) {
     EXPECT_STREQ(words.Pointers()[2], "/Q");
 }
 
-TEST_F(SimTest, HelpListingShowsTheSixVisibleOptionsInTableOrder) {
+TEST_F(SimTest, HelpListingShowsTheNineVisibleOptionsInAlphabeticalOrder) {
     ListOptions(OptionTable, OptionCount);
     EXPECT_EQ(OutputLines(),
               (std::vector<std::string>{"parameters:", "/?    display help", "/d    drive:path for paging file",
                                         "/f    program name list (required)", "/h    alternate hotkey",
-                                        "/r    restore screen after loading tsr", "/v    don't change video mode"}));
+                                        "/r    restore screen after loading tsr",
+                                        "/s    show the status of the resident copy", "/u    unload the resident copy",
+                                        "/v    don't change video mode", "/x    swap through extended memory (XMS)"}));
+}
+
+TEST_F(SimTest, StatusAndUnloadNeedNoProgramList) {
+    for (const char* word : {"/s", "/U", "/s/q"}) {
+        Words words({word});
+        EXPECT_EQ(Parse(words), word[2] == '\0' ? OptionsValid : OptionInvalid) << word;
+    }
+    Words both({"/s", "/u"});
+    ASSERT_EQ(Parse(both), OptionsValid);
+    EXPECT_TRUE(OptionPresent(StatusOption));
+    EXPECT_TRUE(OptionPresent(UnloadOption));
 }
 
 }  // namespace

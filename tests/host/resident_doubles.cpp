@@ -4,9 +4,28 @@
 #include "install/hooks.h"
 #include "platform/sim/sim.h"
 #include "popup/wait_for_esc.h"
+#include "resident/hook_table.h"
+#include "resident/install_check.h"
+#include "resident/resident_state.h"
 #include "resident/stay_resident.h"
 
 ResidentDoubleRecord ResidentDoubles;
+
+// The resident state that the transient part reads in a resident copy; the handler offsets are HandlerEntry's.
+HookRow HookTable[4] = {{0x09, 0xF009, {}}, {0x1C, 0xF01C, {}}, {0x21, 0xF021, {}}, {0x2F, 0xF02F, {}}};
+uint8_t Busy;
+FarPointer OldXmsEntry;
+uint8_t XmsBusy;
+
+void XmsHook() {}
+
+uint16_t CountHookRows() {
+    return 4;
+}
+
+uint16_t ResidentLayoutVersion() {
+    return TestLayoutVersion;
+}
 
 namespace {
 
@@ -28,6 +47,12 @@ FarPointer HandlerEntry(int index) {
 
 void ResetResidentDoubles() {
     ResidentDoubles = ResidentDoubleRecord();
+    for (HookRow& row : HookTable) {
+        row.Previous = FarPointer{};
+    }
+    Busy = 0;
+    OldXmsEntry = FarPointer{};
+    XmsBusy = 0;
 }
 
 void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment) {
@@ -37,6 +62,7 @@ void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment) {
     ResidentDoubles.PopupsLocked = true;
     for (int i = 0; i < 4; ++i) {
         ResidentDoubles.OldVectors[i] = ReadVector(HookedVectors[i]);
+        HookTable[i].Previous = ResidentDoubles.OldVectors[i];
         WriteVector(HookedVectors[i], FarPointer{HandlerEntry(i).Offset, residentSegment});
     }
 }

@@ -27,3 +27,6 @@ constexpr uint8_t HookedVectors[4] = {0x09, 0x1C, 0x21, 0x2F};
 FarPointer HandlerEntry(int index);
 
 void ResetResidentDoubles();
+
+// The layout version that the stand-in of ResidentLayoutVersion gives.
+constexpr uint16_t TestLayoutVersion = 0x3A50;

@@ -129,7 +129,10 @@ const std::vector<std::string> HelpLines = {"format:  pagedock [parameters]",
                                             "/f    program name list (required)",
                                             "/h    alternate hotkey",
                                             "/r    restore screen after loading tsr",
-                                            "/v    don't change video mode"};
+                                            "/s    show the status of the resident copy",
+                                            "/u    unload the resident copy",
+                                            "/v    don't change video mode",
+                                            "/x    swap through extended memory (XMS)"};
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, SetUpErrorTest,
@@ -141,7 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   1,
                   {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
-        ErrorCase{{"/fa"}, true, 1, {"PAGEDOCK : error C0009: already installed", "pagedock/? for help"}}));
+        ErrorCase{{"/fa"}, true, 1, {"PAGEDOCK : error C0009: already installed", "pagedock/? for help"}},
+        // /s and /u take no other option; a value's slash that reads as /s is no status request either.
+        ErrorCase{{"/s", "/fa"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/dc:/swap"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/S/u"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/u", "/x"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/s", "/q"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/s"}, false, 1, {"PAGEDOCK : error C0011: not installed", "pagedock/? for help"}},
+        ErrorCase{{"/U"}, false, 1, {"PAGEDOCK : error C0011: not installed", "pagedock/? for help"}},
+        // A copy from before the status query answers the check but gives no segment.
+        ErrorCase{
+            {"/s"}, true, 1, {"PAGEDOCK : error C0012: resident copy is of another version", "pagedock/? for help"}},
+        ErrorCase{
+            {"/u"}, true, 1, {"PAGEDOCK : error C0012: resident copy is of another version", "pagedock/? for help"}}));
 
 TEST_F(SetUpTest, BadCommandLineEndsBeforeAnyCheckOfTheMachine) {
     sim::Pc().InstalledCopy = true;

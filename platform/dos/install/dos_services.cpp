@@ -97,3 +97,15 @@ uint8_t Multiplex(uint8_t function, uint8_t value) {
     CallInterrupt(0x2F, registers);
     return static_cast<uint8_t>(registers.AX);
 }
+
+MultiplexAnswer MultiplexQuery(uint8_t function, uint8_t value) {
+    Registers registers = RegistersWithAx(static_cast<uint16_t>((function << 8) | value));
+    CallInterrupt(0x2F, registers);
+    return MultiplexAnswer{static_cast<uint8_t>(registers.AX), registers.BX, registers.CX};
+}
+
+DosResult DosDelete(const char* path) {
+    Registers registers = RegistersWithAx(0x4100);
+    registers.DX = NearOffset(path);
+    return CallDos(registers);
+}
