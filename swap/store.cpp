@@ -5,30 +5,25 @@
 
 namespace {
 
-int16_t Complete(DosResult result, uint16_t length) {
-    return (!result.Failed && result.Value == length) ? 0 : -1;
-}
-
-// Whether length bytes from the position lie inside the block; the position then advances past them.
-bool TakeBlockRange(uint16_t length, uint32_t& position) {
-    if (StorePosition > StoreBlockBytes || length > StoreBlockBytes - StorePosition) {
-        return false;
+// One move at the store's position: of the program's own data when data is not null, else at segment:offset.
+// A move past the block's end is refused before the driver is called.
+__attribute__((noinline)) int16_t MoveBlock(bool toBlock, uint16_t segment, uint16_t offset, void* data,
+                                            uint16_t length) {
+    uint32_t position = StorePosition;
+    if (position > StoreBlockBytes || length > StoreBlockBytes - position) {
+        return -1;
     }
-    position = StorePosition;
-    StorePosition += length;
-    return true;
+    bool moved = data != nullptr ? XmsMoveNear(toBlock, StoreBlockHandle, position, data, length)
+                                 : XmsMoveFar(toBlock, StoreBlockHandle, position, segment, offset, length);
+    if (!moved) {
+        return -1;
+    }
+    StorePosition = position + length;
+    return 0;
 }
 
-int16_t MoveFar(bool toBlock, uint16_t segment, uint16_t offset, uint16_t length) {
-    uint32_t position;
-    return TakeBlockRange(length, position) && XmsMoveFar(toBlock, StoreBlockHandle, position, segment, offset, length)
-               ? 0
-               : -1;
-}
-
-int16_t MoveNear(bool toBlock, void* data, uint16_t length) {
-    uint32_t position;
-    return TakeBlockRange(length, position) && XmsMoveNear(toBlock, StoreBlockHandle, position, data, length) ? 0 : -1;
+__attribute__((noinline)) int16_t Complete(DosResult result, uint16_t length) {
+    return (!result.Failed && result.Value == length) ? 0 : -1;
 }
 
 }  // namespace
@@ -64,28 +59,28 @@ int32_t StoreLength(uint16_t handle) {
 
 int16_t WriteStore(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
     if (StoreInExtendedMemory) {
-        return MoveFar(true, segment, offset, length);
+        return MoveBlock(true, segment, offset, nullptr, length);
     }
     return Complete(DosWriteFar(handle, segment, offset, length), length);
 }
 
 int16_t ReadStore(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t length) {
     if (StoreInExtendedMemory) {
-        return MoveFar(false, segment, offset, length);
+        return MoveBlock(false, segment, offset, nullptr, length);
     }
     return Complete(DosReadFar(handle, segment, offset, length), length);
 }
 
 int16_t WriteStoreNear(uint16_t handle, const void* data, uint16_t length) {
     if (StoreInExtendedMemory) {
-        return MoveNear(true, const_cast<void*>(data), length);
+        return MoveBlock(true, 0, 0, const_cast<void*>(data), length);
     }
     return Complete(DosWrite(handle, data, length), length);
 }
 
 int16_t ReadStoreNear(uint16_t handle, void* data, uint16_t length) {
     if (StoreInExtendedMemory) {
-        return MoveNear(false, data, length);
+        return MoveBlock(false, 0, 0, data, length);
     }
     return Complete(DosRead(handle, data, length), length);
 }

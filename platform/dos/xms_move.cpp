@@ -16,13 +16,15 @@ struct XmsMoveBlock {
 }  // namespace
 
 // The driver takes the block at DS:SI and answers AX = 1 on success, else AX = 0 with the error in BL.
-bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset, uint16_t segment, uint16_t offset,
-                uint16_t length) {
+__attribute__((noinline)) bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset, uint16_t segment,
+                                           uint16_t offset, uint16_t length) {
     uint32_t memory = (static_cast<uint32_t>(segment) << 16) | offset;
-    XmsMoveBlock move = {length, 0, memory, handle, blockOffset};
-    if (!toBlock) {
-        move = XmsMoveBlock{length, handle, blockOffset, 0, memory};
-    }
+    XmsMoveBlock move;
+    move.Length = length;
+    move.SourceHandle = toBlock ? 0 : handle;
+    move.SourceOffset = toBlock ? memory : blockOffset;
+    move.DestinationHandle = toBlock ? handle : 0;
+    move.DestinationOffset = toBlock ? blockOffset : memory;
     uint16_t status;
     asm volatile("movb $0x0B, %%ah\n\tlcallw *%[entry]"
                  : "=a"(status)

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/program_table.h"
 #include "install/program_list.h"
 #include "install/setup.h"
+#include "resident/resident_state.h"
+#include "swap/store.h"
 #include "platform/sim/memory_arena.h"
 #include "resident_doubles.h"
 #include "run_program.h"
@@ -380,5 +383,134 @@ TEST_F(InstallTest, ReadOnlyListIsC0006) {
               (std::vector<std::string>{"PAGEDOCK : error C0006: can't open program name list", HintLine}));
     EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
 }
+
+// /x with an extended memory driver of XmsKilobytes free.
+class ExtendedInstallTest : public InstallTest {
+protected:
+    static constexpr uint16_t XmsKilobytes = 1024;
+
+    void SetUp() override {
+        InstallTest::SetUp();
+        sim::InstallXmsDriver(XmsKilobytes);
+    }
+
+    static std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+};
+
+TEST_F(ExtendedInstallTest, TheBlockHoldsTheFilesBytesAtTheFilesOffsetsAndNoFileIsMade) {
+    sim::ProgramBehaviour one = Sized(0x100);
+    one.HookedVectors = {0x09};
+    Program("c:\\one.com", one);
+    Program("c:\\two.com", Sized(0x80));
+    const std::string list = "c:\\one.com\rc:\\two.com\r";
+
+    // The same install twice, with the paging file and with /x: everything past the screen area is the same.
+    ASSERT_TRUE(Install(list).StayedResident);
+    std::vector<uint8_t> file = Bytes(sim::ReadFile("c:\\pdck0000.dat"));
+    uint32_t fileScratch = NextSlotOffset;
+    sim::RemoveFile("c:\\pdck0000.dat");
+    sim::Pc().Calls.clear();
+    ListOffset = 0;
+    sim::LayOutDosChain();
+
+    ASSERT_TRUE(Install(list, {"/x"}).StayedResident);
+    EXPECT_FALSE(sim::FileExists("c:\\pdck0000.dat"));
+    EXPECT_TRUE(sim::DosCalls(0x3C).empty());
+    EXPECT_TRUE(sim::DosCalls(0x40).empty()) << "no file call and no output";
+    ASSERT_EQ(sim::Pc().XmsBlocks.size(), 1u);
+    const std::vector<uint8_t>& block = sim::Pc().XmsBlocks.begin()->second;
+    EXPECT_EQ(StoreInExtendedMemory, 1);
+    EXPECT_EQ(StoreBlockHandle, sim::Pc().XmsBlocks.begin()->first);
+    EXPECT_EQ(NextSlotOffset, fileScratch);
+    EXPECT_EQ(StoreBlockBytes, file.size()) << "moves are checked against the store's own length";
+    EXPECT_EQ(block.size(), (file.size() + 1023) / 1024 * 1024) << "the block shrank to the store";
+    EXPECT_EQ(sim::Pc().XmsFreeKilobytes, XmsKilobytes - block.size() / 1024);
+    ASSERT_GE(block.size(), file.size());
+    EXPECT_TRUE(std::equal(file.begin() + ScreenAreaSize, file.end(), block.begin() + ScreenAreaSize));
+}
+
+TEST_F(ExtendedInstallTest, TheBusyStubGoesInAtTheEndOfTheDriversChain) {
+    Program("c:\\a.com");
+    ASSERT_TRUE(Install("c:\\a.com\r", {"/x"}).StayedResident);
+    std::vector<uint8_t> entry = sim::ReadBytes(sim::XmsDriverSegment, sim::XmsDriverOffset, 5);
+    uint16_t stub = NearOffset(reinterpret_cast<const void*>(&XmsHook));
+    EXPECT_EQ(entry, (std::vector<uint8_t>{0xEA, static_cast<uint8_t>(stub), static_cast<uint8_t>(stub >> 8),
+                                           static_cast<uint8_t>(ProgramPsp), static_cast<uint8_t>(ProgramPsp >> 8)}));
+    EXPECT_EQ(OldXmsEntry.Segment, sim::XmsDriverSegment);
+    EXPECT_EQ(OldXmsEntry.Offset, sim::XmsDriverOffset + 5) << "where the entry's short jump went";
+}
+
+TEST_F(ExtendedInstallTest, WithoutADriverOrEnoughExtendedMemoryThePagingFileIsUsedSilently) {
+    for (uint16_t kilobytes : {uint16_t{0}, uint16_t{21}}) {
+        sim::Reset();
+        SetUp();
+        sim::Pc().XmsInstalled = kilobytes != 0;
+        sim::Pc().XmsFreeKilobytes = kilobytes;
+        Program("c:\\a.com");
+        sim::ProgramExit exit = Install("c:\\a.com\r", {"/x"});
+        EXPECT_TRUE(exit.StayedResident) << kilobytes;
+        EXPECT_TRUE(OutputLines().empty()) << kilobytes;
+        EXPECT_EQ(StoreInExtendedMemory, 0) << kilobytes;
+        EXPECT_TRUE(sim::FileExists("c:\\pdck0000.dat")) << kilobytes;
+        EXPECT_TRUE(sim::Pc().XmsBlocks.empty()) << kilobytes;
+    }
+}
+
+TEST_F(ExtendedInstallTest, ADriverWhoseEntryCannotBeHookedIsNotUsed) {
+    sim::WriteBytes(sim::XmsDriverSegment, sim::XmsDriverOffset, {0xE9, 0x00, 0x00});
+    Program("c:\\a.com");
+    ASSERT_TRUE(Install("c:\\a.com\r", {"/x"}).StayedResident);
+    EXPECT_EQ(StoreInExtendedMemory, 0);
+    EXPECT_TRUE(sim::Pc().XmsBlocks.empty());
+}
+
+class ExtendedInstallFailureTest : public ExtendedInstallTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// DiskFree of a case is here the extended memory free, in KB.
+TEST_P(ExtendedInstallFailureTest, EveryFailedInstallFreesTheBlock) {
+    sim::Pc().XmsFreeKilobytes = static_cast<uint16_t>(GetParam().DiskFree);
+    Program("c:\\a.com", Sized(0x100));
+    Program("c:\\b.com", Sized(0x100));
+    sim::ProgramBehaviour quits;
+    quits.StaysResident = false;
+    Program("c:\\quits.com", quits);
+    std::vector<std::string> words = GetParam().Words;
+    words.push_back("/x");
+    sim::ProgramExit exit = Install(GetParam().List, words);
+    EXPECT_EQ(exit.ReturnCode, 1);
+    std::vector<std::string> expected = GetParam().Lines;
+    expected.push_back(HintLine);
+    EXPECT_EQ(OutputLines(), expected);
+    EXPECT_EQ(sim::Pc().XmsBlocks.size(), 0u);
+    EXPECT_EQ(sim::Pc().XmsFreeKilobytes, GetParam().DiskFree);
+    EXPECT_EQ(sim::InterruptCalls(0x2F).size(), 3u) << "the installed check and the driver's two queries";
+    EXPECT_FALSE(sim::FileExists("c:\\pdck0000.dat"));
+    EXPECT_TRUE(VectorsAsBefore());
+}
+
+// One slot of a.com or b.com: 1024 + 16 * (0x100 + 0x11 + 1) bytes after the 20 KB screen area.
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ExtendedInstallFailureTest,
+    ::testing::Values(
+        FailureCase{"EmptyList", "", {}, 1024, {"PAGEDOCK : error C0002: no programs were loaded"}},
+        FailureCase{"NothingCapturable",
+                    "c:\\quits.com\r",
+                    {},
+                    1024,
+                    {"PAGEDOCK : error C0008: program did not stay resident",
+                     "PAGEDOCK : error C0002: no programs were loaded"}},
+        FailureCase{
+            "ListMissing", "", {"/fc:\\nolist.txt"}, 1024, {"PAGEDOCK : error C0006: can't open program name list"}},
+        FailureCase{"BlockFullAtSecondSlot",
+                    "c:\\a.com\rc:\\b.com\r",
+                    {},
+                    26,
+                    {"PAGEDOCK : error C0001: not enough disk space"}},
+        FailureCase{"BlockFullAtScratchSlot",
+                    "c:\\a.com\r",
+                    {"/z"},
+                    26,
+                    {"PAGEDOCK : error C0007: not enough disk space"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
