@@ -17,7 +17,7 @@ struct XmsMoveBlock {
 
 // The driver takes the block at DS:SI and answers AX = 1 on success, else AX = 0 with the error in BL.
 __attribute__((noinline)) bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset, uint16_t segment,
-                                           uint16_t offset, uint16_t length) {
+                                          uint16_t offset, uint16_t length) {
     uint32_t memory = (static_cast<uint32_t>(segment) << 16) | offset;
     XmsMoveBlock move;
     move.Length = length;

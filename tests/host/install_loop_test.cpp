@@ -11,13 +11,13 @@
 #include "core/program_table.h"
 #include "install/program_list.h"
 #include "install/setup.h"
-#include "resident/resident_state.h"
-#include "swap/store.h"
 #include "platform/sim/memory_arena.h"
+#include "resident/resident_state.h"
 #include "resident_doubles.h"
 #include "run_program.h"
 #include "sim_fixture.h"
 #include "swap/paging_file.h"
+#include "swap/store.h"
 #include "swap/vectors.h"
 
 namespace {
@@ -394,7 +394,9 @@ protected:
         sim::InstallXmsDriver(XmsKilobytes);
     }
 
-    static std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+    static std::vector<uint8_t> Bytes(const std::string& text) {
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
 };
 
 TEST_F(ExtendedInstallTest, TheBlockHoldsTheFilesBytesAtTheFilesOffsetsAndNoFileIsMade) {
@@ -506,11 +508,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     26,
                     {"PAGEDOCK : error C0001: not enough disk space"}},
-        FailureCase{"BlockFullAtScratchSlot",
-                    "c:\\a.com\r",
-                    {"/z"},
-                    26,
-                    {"PAGEDOCK : error C0007: not enough disk space"}}),
+        FailureCase{
+            "BlockFullAtScratchSlot", "c:\\a.com\r", {"/z"}, 26, {"PAGEDOCK : error C0007: not enough disk space"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "resident_doubles.h"
 #include "screen_fixture.h"
 #include "swap/paging_file.h"
+#include "swap/store.h"
 #include "swap/vectors.h"
 
 namespace {
@@ -217,6 +219,76 @@ TEST_F(RunPopupTest, FailedSwapBackEndsWithTheInstallTable) {
     Run({KeyA, KeyEsc});
     EXPECT_EQ(ResidentDoubles.WaitStacks.size(), 1u);
     ExpectEndedWith(InstallTable, false);
+}
+
+// The same store in an extended memory block: the file's bytes at the file's offsets.
+class ExtendedPopupTest : public RunPopupTest {
+protected:
+    void SetUp() override {
+        RunPopupTest::SetUp();
+        sim::InstallXmsDriver(200);
+        ASSERT_TRUE(FindXmsDriver());
+        DosResult block = XmsAllocate(static_cast<uint16_t>((FileLength + 1023) / 1024));
+        ASSERT_FALSE(block.Failed);
+        std::string file = sim::ReadFile(PagingFilePath);
+        std::copy(file.begin(), file.end(), sim::Pc().XmsBlocks[block.Value].begin());
+        sim::RemoveFile(PagingFilePath);
+        StoreInExtendedMemory = 1;
+        StoreBlockHandle = block.Value;
+        StoreBlockBytes = FileLength;
+    }
+
+    static bool NoFileCalls() {
+        for (uint8_t function : {0x3D, 0x3E, 0x3F, 0x40, 0x42}) {
+            if (!sim::DosCalls(function).empty()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(ExtendedPopupTest, SwapsThroughTheBlockWithoutAFileCall) {
+    int waits = 0;
+    ResidentDoubles.DuringWait = [&] {
+        ++waits;
+        EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ImageB.size()), ImageB);
+    };
+    Run({KeyB, KeyEsc, KeyEsc});
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(NoFileCalls());
+    ExpectEndedWith(ForegroundVectors);
+    uint32_t moved = 0;
+    for (const sim::Call& call : sim::Pc().Calls) {
+        moved += call.Kind == sim::CallKind::Xms && call.AH() == 0x0B ? call.CX : 0;
+    }
+    EXPECT_EQ(moved, 3 * 1024 + 16u * (ParagraphsB + 65) * 2 + 16u * ParagraphsB);
+}
+
+TEST_F(ExtendedPopupTest, AMovePastTheBlocksEndIsRefusedWithoutTouchingAnything) {
+    const std::vector<uint8_t> memory = Pattern(64, 0x99);
+    sim::WriteBytes(0x3000, 0, memory);
+    std::vector<uint8_t> block = sim::Pc().XmsBlocks[StoreBlockHandle];
+    sim::Pc().Calls.clear();
+
+    VectorSnapshot vectors;
+    memset(&vectors, 0xAB, sizeof vectors);
+    EXPECT_EQ(ReadSlot(StoreBlockHandle, FileLength - 1024 - 16, vectors, 0x3000, 2), -1);
+    EXPECT_EQ(SeekStore(StoreBlockHandle, FileLength - 16), 0);
+    EXPECT_EQ(ReadStore(StoreBlockHandle, 0x3000, 0, 18), -1);
+    EXPECT_EQ(SeekStore(StoreBlockHandle, FileLength - 16), 0);
+    EXPECT_EQ(WriteStore(StoreBlockHandle, 0x3000, 0, 18), -1);
+    EXPECT_EQ(SeekStore(StoreBlockHandle, FileLength + 2), 0);
+    EXPECT_EQ(WriteStoreNear(StoreBlockHandle, &vectors, 2), -1);
+
+    EXPECT_TRUE(sim::Pc().Calls.empty()) << "the driver is not even asked";
+    EXPECT_EQ(vectors.Vectors[0].Offset, 0xABAB);
+    EXPECT_EQ(sim::ReadBytes(0x3000, 0, 64), memory);
+    EXPECT_EQ(sim::Pc().XmsBlocks[StoreBlockHandle], block);
+
+    // The last 16 bytes fit exactly.
+    EXPECT_EQ(SeekStore(StoreBlockHandle, FileLength - 16), 0);
+    EXPECT_EQ(ReadStore(StoreBlockHandle, 0x3000, 0, 16), 0);
 }
 
 }  // namespace

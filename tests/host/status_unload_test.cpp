@@ -24,7 +24,8 @@ constexpr uint16_t CopyParagraphs = 0x2A0;
 const std::vector<uint8_t> HookableEntry = {0xEB, 0x03, 0x90, 0x90, 0x90};
 
 FarPointer Vector(uint8_t number) {
-    return FarPointer{PeekWord(0, static_cast<uint16_t>(number * 4)), PeekWord(0, static_cast<uint16_t>(number * 4 + 2))};
+    return FarPointer{PeekWord(0, static_cast<uint16_t>(number * 4)),
+                      PeekWord(0, static_cast<uint16_t>(number * 4 + 2))};
 }
 
 void SetVector(uint8_t number, FarPointer vector) {
@@ -109,8 +110,8 @@ protected:
         StoreBlockBytes = 30 * 1024 - 100;
         OldXmsEntry = FarPointer{static_cast<uint16_t>(sim::XmsDriverOffset + 5), sim::XmsDriverSegment};
         uint16_t stub = NearOffset(reinterpret_cast<const void*>(&XmsHook));
-        sim::WriteBytes(sim::XmsDriverSegment, sim::XmsDriverOffset, {0xEA, static_cast<uint8_t>(stub),
-                                                                      static_cast<uint8_t>(stub >> 8), 0, 0});
+        sim::WriteBytes(sim::XmsDriverSegment, sim::XmsDriverOffset,
+                        {0xEA, static_cast<uint8_t>(stub), static_cast<uint8_t>(stub >> 8), 0, 0});
         sim::RemoveFile(PagingFilePath);
     }
 
@@ -170,8 +171,8 @@ TEST_F(ResidentCopyTest, ACopyOfAnotherLayoutIsReportedAndNeverRead) {
         std::vector<uint8_t> before = LiveVectors();
         sim::ProgramExit exit = Run({option});
         EXPECT_EQ(exit.ReturnCode, 1) << option;
-        EXPECT_EQ(OutputLines(), (std::vector<std::string>{
-                                     "PAGEDOCK : error C0012: resident copy is of another version", HintLine}))
+        EXPECT_EQ(OutputLines(),
+                  (std::vector<std::string>{"PAGEDOCK : error C0012: resident copy is of another version", HintLine}))
             << option;
         EXPECT_EQ(LiveVectors(), before) << option;
         EXPECT_TRUE(sim::FileExists(PagingFilePath)) << option;
