@@ -20,7 +20,7 @@ const char ErrorAlreadyInstalled[] = "PAGEDOCK : error C0009: already installed"
 const char ErrorCannotSwap[] = "PAGEDOCK : error C0010: program's memory can't be swapped";
 const char ErrorNotInstalled[] = "PAGEDOCK : error C0011: not installed";
 const char ErrorOtherLayout[] = "PAGEDOCK : error C0012: resident copy is of another version";
-const char ErrorHookedSince[] = "PAGEDOCK : error C0013: can't unload, another program has hooked in after Pagedock";
+const char ErrorHookedSince[] = "PAGEDOCK : error C0013: can't unload, a program has hooked in since";
 const char ErrorUnloadInPopup[] = "PAGEDOCK : error C0014: can't unload during a pop-up";
 
 const char UnloadedLine[] = "Pagedock removed from memory";

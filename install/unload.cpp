@@ -7,6 +7,7 @@
 #include "install/messages.h"
 #include "install/output.h"
 #include "install/resident_copy.h"
+#include "install/upper_memory.h"
 #include "platform/platform.h"
 #include "resident/hook_table.h"
 #include "resident/resident_state.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
+constexpr uint16_t UpperMemoryStart = 0xA000;
 
 HookRow ReadRow(uint16_t segment, uint16_t k) {
     HookRow row;
@@ -86,7 +88,14 @@ void Unload() {
     if (environment != 0) {
         DosFreeMemory(environment);
     }
-    DosFreeMemory(segment);
+    if (segment >= UpperMemoryStart) {
+        AllocationSettings saved;
+        SaveAllocation(saved);
+        ReturnUpperBlock(segment);
+        RestoreAllocation(saved);
+    } else {
+        DosFreeMemory(segment);
+    }
     PrintLine(UnloadedLine);
     DosTerminate(0);
 }

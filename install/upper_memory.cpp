@@ -12,11 +12,15 @@ constexpr uint16_t MoreThanThereIs = 0xFFFF;
 
 }  // namespace
 
-uint16_t ReserveUpperBlock(uint16_t paragraphs, AllocationSettings& saved) {
+void SaveAllocation(AllocationSettings& saved) {
     saved.Strategy = DosAllocationStrategy();
     DosResult link = DosUpperMemoryLink();
     saved.LinkKnown = !link.Failed;
     saved.Linked = link.Value;
+}
+
+uint16_t ReserveUpperBlock(uint16_t paragraphs, AllocationSettings& saved) {
+    SaveAllocation(saved);
     uint16_t segment = 0;
     if (saved.LinkKnown && !DosSetUpperMemoryLink(1).Failed && !DosSetAllocationStrategy(FirstFitUpperOnly).Failed) {
         DosResult block = DosAllocateMemory(paragraphs);

@@ -10,12 +10,16 @@ struct AllocationSettings {
     bool LinkKnown;  // DOS answered function 5802h: it manages upper memory (DOS 5 and later)
 };
 
+// Records DOS's settings into saved.
+void SaveAllocation(AllocationSettings& saved);
+
 // Records DOS's settings into saved, asks DOS for an upper memory block of paragraphs, and leaves DOS allocating
 // first fit from conventional memory only, as the programs that the install runs expect. Returns the block's
 // segment, or 0 when DOS offers no upper memory block that large.
 uint16_t ReserveUpperBlock(uint16_t paragraphs, AllocationSettings& saved);
 
-// Frees the block that ReserveUpperBlock gave and has DOS join it with the free memory around it again.
+// Frees an upper memory block and has DOS join it with the free memory around it again; leaves DOS allocating
+// first fit from conventional memory with the link off.
 void ReturnUpperBlock(uint16_t segment);
 
 // Puts back the settings that ReserveUpperBlock recorded.

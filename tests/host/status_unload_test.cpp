@@ -19,7 +19,7 @@
 namespace {
 
 constexpr char HintLine[] = "pagedock/? for help";
-constexpr char HookedSinceLine[] = "PAGEDOCK : error C0013: can't unload, another program has hooked in after Pagedock";
+constexpr char HookedSinceLine[] = "PAGEDOCK : error C0013: can't unload, a program has hooked in since";
 constexpr uint16_t CopyParagraphs = 0x2A0;
 const std::vector<uint8_t> HookableEntry = {0xEB, 0x03, 0x90, 0x90, 0x90};
 
