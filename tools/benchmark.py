@@ -1,4 +1,4 @@
-"""benchmark.py — prints Pagedock's resident footprint, as linked and as the memory chain shows it, and the bytes, DOS calls and DOSBox time of one pop-up load of each sample."""
+"""benchmark.py — prints Pagedock's resident footprint, as linked and as the memory chain shows it, and the bytes, DOS calls and DOSBox time of one pop-up load of each sample, with the paging file and with /x (extended memory)."""
 
 import os
 import re
@@ -47,10 +47,13 @@ SCREEN_AREA_BYTES = SYMBOLS["ScreenAreaSize"]
 
 
 def slot_transfer(name, paragraphs, reads):
-    """One WriteSlot or ReadSlot: its bytes and its DOS calls. A read first asks for the file's length."""
+    """One WriteSlot or ReadSlot: its bytes and its DOS calls, with the paging file and with /x. A read from the file
+    first asks for its length; with /x the same transfers are XMS moves (function 0Bh, a far call to the driver,
+    no DOS call), and the position and the length are the store's own variables."""
     image_calls = -(-paragraphs // CHUNK_PARAGRAPHS)
     calls = {"position seeks": 1, "length seeks": int(reads), "vector transfers": 1, "image transfers": image_calls}
-    return {"transfer": name, "bytes": VECTOR_TABLE_BYTES + 16 * paragraphs, **calls, "DOS calls": sum(calls.values())}
+    return {"transfer": name, "bytes": VECTOR_TABLE_BYTES + 16 * paragraphs, **calls, "DOS calls": sum(calls.values()),
+            "/x: XMS moves": 1 + image_calls, "/x: DOS calls": 0}
 
 
 def load_transfers(paragraphs):
@@ -79,14 +82,14 @@ def timed(dosbox, action, shown):
     return time.monotonic() - start
 
 
-def measure(drive):
+def measure(drive, options=""):
     """Captures each sample with CAPTURE.COM for its paragraph count (in a DOSBox run of its own, which ends, since
     a sample that stays resident keeps CAPTURE's output file open), then installs Pagedock over the samples and
     times one pop-up load and unload of each. Returns the counts, the timings and the screen read's own time."""
     with DosBoxSession(drive, artifacts_dir=drive.parent) as dosbox:
         results = dosbox.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES)])
         paragraphs = [int(PARAGRAPHS_REPORT.search(result.output).group(1)) for result in results[1:]]
-        dosbox.start([SETTLE, f"PAGEDOCK /f{LIST}"], capture=False, exit_when_done=False)
+        dosbox.start([SETTLE, f"PAGEDOCK /f{LIST}{options}"], capture=False, exit_when_done=False)
         results += dosbox.wait()
         if any(result.code != 0 for result in results):
             raise SystemExit(f"benchmark: a command failed: {[(result.command, result.code) for result in results]}")
@@ -164,6 +167,10 @@ def main():
         fill_drive(drive)
         paragraphs, timings, screen_read, stack = measure(drive)
         file_length = (drive / PAGING_FILE).stat().st_size
+        extended_drive = work / "x" / "c"
+        fill_drive(extended_drive)
+        _, extended_timings, _, _ = measure(extended_drive, " /x")
+        extended_file = (extended_drive / PAGING_FILE).exists()
     finally:
         shutil.rmtree(work)
 
@@ -174,7 +181,7 @@ def main():
         print(f"    {where + ':':31} {conventional:6} bytes ({conventional // 16} paragraphs) of conventional "
               f"memory, {upper} bytes of upper memory")
 
-    for sample, count, (load, unload) in zip(SAMPLES, paragraphs, timings):
+    for sample, count, (load, unload), (x_load, x_unload) in zip(SAMPLES, paragraphs, timings, extended_timings):
         print()
         print(f"One pop-up load of {sample}: Paragraphs {count} ({16 * count} bytes)")
         rows = load_transfers(count)
@@ -182,14 +189,18 @@ def main():
         print_table(rows)
         print(f"  DOSBox wall clock: menu letter to '{LOADED_LINE.strip()}' {load * 1000:.0f} ms "
               f"(swap-out and swap-in), Esc to the menu {unload * 1000:.0f} ms (swap-back)")
+        print(f"  with /x:           menu letter to '{LOADED_LINE.strip()}' {x_load * 1000:.0f} ms, "
+              f"Esc to the menu {x_unload * 1000:.0f} ms")
 
     expected_length = (SCREEN_AREA_BYTES + sum(VECTOR_TABLE_BYTES + 16 * count for count in paragraphs) +
                        VECTOR_TABLE_BYTES + 16 * (max(paragraphs) + SWAP_EXTRA_PARAGRAPHS))
     print()
     print(f"Paging file after the install: {file_length} bytes "
           f"(screen area, slots and scratch slot: {expected_length})")
-    print(f"Each pop-up also opens and closes the paging file (2 DOS calls). Timings include the screen read, "
-          f"which alone took {screen_read * 1000:.0f} ms.")
+    print(f"With /x: {'a paging file was created' if extended_file else 'no paging file'}; the store's bytes lie "
+          f"at the same offsets in one XMS block.")
+    print(f"Each pop-up also opens and closes the paging file (2 DOS calls; none with /x). Timings include the screen "
+          f"read, which alone took {screen_read * 1000:.0f} ms.")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 import re
 
 import pytest
-from conftest import needs_msdos
+from conftest import needs_msdos, on_msdos
 from test_command_line import BANNER, HINT
 from test_install import (HOOKS, SAMPLE_LIST, SAMPLES, SETTLE, changed_vectors, installed, memstate,
                           paging_file_length, pagedock_symbols, read_state, text_lines, write_list)
@@ -101,21 +101,23 @@ def test_u_of_a_copy_in_conventional_memory_gives_back_its_block_and_deletes_the
         assert not has_paging_file(drive), "the unload deleted the paging file"
 
 
-def test_with_x_a_sample_loads_over_the_foreground_and_its_hotkey_works(dosbox, drive):
+def test_with_x_a_sample_loads_over_the_foreground_and_its_hotkey_works(session, drive):
+    """In DOSBox through extended memory; on MS-DOS, which has no XMS driver, through the paging file."""
     commands = [install_command(" /x"), "FOREGND REGS"]
-    before = boot(dosbox, drive, commands, "FOREGND waiting")
-    assert not has_paging_file(drive)
-    pop_up(dosbox)
-    load(dosbox, "a")
-    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(dosbox, ASCIITAB_TITLE)
-    unload(dosbox)
-    load(dosbox, "b")
-    call(dosbox, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
-    close_own_window(dosbox, NOTEPAD_TITLE)
-    unload(dosbox)
-    assert leave(dosbox) == before
-    assert_foreground_whole(dosbox, drive, commands)
+    before = boot(session, drive, commands, "FOREGND waiting")
+    pop_up(session)
+    load(session, "a")
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    unload(session)
+    load(session, "b")
+    call(session, NOTEPAD_HOTKEY, NOTEPAD_TITLE)
+    close_own_window(session, NOTEPAD_TITLE)
+    unload(session)
+    assert leave(session) == before
+    assert_foreground_whole(session, drive, commands)
+    # Checked once the batch is over, when what MS-DOS wrote has reached the drive folder.
+    assert has_paging_file(drive) == on_msdos(session)
 
 
 def test_with_x_a_pop_up_over_mode_12h_brings_the_planes_back(dosbox, drive):
