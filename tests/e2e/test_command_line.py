@@ -22,7 +22,10 @@ HELP = BANNER + [
     "/f    program name list (required)",
     "/h    alternate hotkey",
     "/r    restore screen after loading tsr",
+    "/s    show the status of the resident copy",
+    "/u    unload the resident copy",
     "/v    don't change video mode",
+    "/x    swap through extended memory (XMS)",
 ]
 
 
@@ -38,8 +41,15 @@ CASES = [
     ("PAGEDOCK /q /ftsr.lst", _error("C0003", "invalid parameter"), 1),
     ("PAGEDOCK /q /?", HELP, 0),
     ("PAGEDOCK /ftsr.lst /d\\abcdefghijklmnop", _error("C0003", "invalid parameter"), 1),
+    ("PAGEDOCK /s", _error("C0011", "not installed"), 1),
+    ("PAGEDOCK /U", _error("C0011", "not installed"), 1),
+    ("PAGEDOCK /s /ftsr.lst", _error("C0003", "invalid parameter"), 1),
+    ("PAGEDOCK /s/u", _error("C0003", "invalid parameter"), 1),
     ("FAKERES", [], 0),
     ("PAGEDOCK /ftsr.lst", _error("C0009", "already installed"), 1),
+    # FAKERES answers the installed check as a Pagedock of another version would: without its segment.
+    ("PAGEDOCK /s", _error("C0012", "resident copy is of another version"), 1),
+    ("PAGEDOCK /u", _error("C0012", "resident copy is of another version"), 1),
     ("PAGEDOCK /?", HELP, 0),
 ]
 
