@@ -7,8 +7,8 @@
 # Entered by a far call from a client (through the far jump patched in at the driver's entry or at the stub of a
 # client hooked before us), with the driver's registers. In and out: whatever the driver takes and gives. Clobbers
 # the flags, which the driver does not use for its answers.
-# A client that hooks after us patches the first five bytes here: the short jump over three NOPs is the form the XMS
-# specification asks a hookable entry to have.
+# A client that hooks after us patches the first five bytes here: the short jump over three NOPs is the form that
+# XMS drivers and their clients give an entry that may be hooked.
     .globl XmsHook, OldXmsEntry, XmsBusy
 XmsHook:
     jmp 1f
