@@ -1,13 +1,5 @@
-// program_table.cpp — the program table with the fixed menu place of every entry: three columns of eight.
+// program_table.cpp — the program table.
 #include "core/program_table.h"
 
-ProgramEntry ProgramTable[MaximumPrograms] = {
-    {0, 0, 0, 0, {}, 2, 2},  {0, 0, 0, 0, {}, 3, 2},  {0, 0, 0, 0, {}, 4, 2},  {0, 0, 0, 0, {}, 5, 2},
-    {0, 0, 0, 0, {}, 6, 2},  {0, 0, 0, 0, {}, 7, 2},  {0, 0, 0, 0, {}, 8, 2},  {0, 0, 0, 0, {}, 9, 2},
-    {0, 0, 0, 0, {}, 2, 17}, {0, 0, 0, 0, {}, 3, 17}, {0, 0, 0, 0, {}, 4, 17}, {0, 0, 0, 0, {}, 5, 17},
-    {0, 0, 0, 0, {}, 6, 17}, {0, 0, 0, 0, {}, 7, 17}, {0, 0, 0, 0, {}, 8, 17}, {0, 0, 0, 0, {}, 9, 17},
-    {0, 0, 0, 0, {}, 2, 32}, {0, 0, 0, 0, {}, 3, 32}, {0, 0, 0, 0, {}, 4, 32}, {0, 0, 0, 0, {}, 5, 32},
-    {0, 0, 0, 0, {}, 6, 32}, {0, 0, 0, 0, {}, 7, 32}, {0, 0, 0, 0, {}, 8, 32}, {0, 0, 0, 0, {}, 9, 32},
-};
-
+ProgramEntry ProgramTable[MaximumPrograms];
 int16_t ProgramCount;

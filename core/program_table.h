@@ -1,4 +1,5 @@
-// program_table.h — the record of every captured program: where its image lies, its slot, its name and menu place.
+// program_table.h — the record of every captured program: where its image lies, its slot and its name. Its menu place
+// follows from its position in the table (screen/window.cpp).
 #pragma once
 
 #include <stdint.h>
@@ -15,11 +16,9 @@ struct ProgramEntry {
     uint32_t SlotOffset;         // byte offset of the program's slot in the paging file
     uint16_t Paragraphs;         // EndSegment - ImageSegment
     char Name[ProgramNameSize];  // file name after the path's last backslash, lower case
-    uint8_t MenuRow;             // window row of the menu item
-    uint8_t MenuColumn;          // window column of the menu item's letter
 };
 #pragma pack(pop)
-static_assert(sizeof(ProgramEntry) == 25, "an entry is its fields and nothing else");
+static_assert(sizeof(ProgramEntry) == 23, "an entry is its fields and nothing else");
 
 extern ProgramEntry ProgramTable[MaximumPrograms];
 extern int16_t ProgramCount;
