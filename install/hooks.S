@@ -1,4 +1,4 @@
-# hooks.S — chains Pagedock's four handlers into the vector table and takes them out again.
+# hooks.S — chains Pagedock's handlers and its error handlers into the vector table and takes them out again.
 # Only the install hooks and unhooks: this code belongs to the transient part, and it reaches the resident state
 # of the copy it runs in through CS.
     .code16
@@ -9,7 +9,9 @@
 # void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment), called from C++ with register arguments:
 # the scan code in AX, the segment of the resident copy whose handlers go in in DX. When that is not our own
 # segment, the resident part (PSP, code, data and stack, StackTop bytes) is copied there once the state the handlers
-# need is filled in, so that the copy's handlers find it. Out: nothing. Clobbers EAX, ECX, EDX and the flags.
+# need is filled in, so that the copy's handlers find it. The break and critical-error handlers go in too, for the
+# rest of the install: DOS puts the ones of our PSP back at function 31h or 4Ch.
+# Out: nothing. Clobbers EAX, ECX, EDX and the flags.
     .globl HookInterrupts
 HookInterrupts:
     movb %al, %cs:HotkeyMake
@@ -60,6 +62,10 @@ HookInterrupts:
     addw $HookRowSize, %si
     cmpw $HookTableEnd, %si
     jb 3b
+    movw $IgnoreBreak, %es:0x8C
+    movw %dx, %es:0x8E
+    movw $FailCriticalError, %es:0x90
+    movw %dx, %es:0x92
     sti
     popl %edi
     popl %esi
@@ -68,8 +74,9 @@ HookInterrupts:
     popw %ds
     retl
 
-# void UnhookInterrupts(), called from C++: writes back the vectors that HookInterrupts found, down the hook table.
-# Clobbers EAX and the flags.
+# void UnhookInterrupts(), called from C++: writes back the vectors that HookInterrupts found, down the hook table,
+# and 23h and 24h as our PSP holds them (at 0Eh and 12h), where DOS keeps the ones it gave us. Clobbers EAX and the
+# flags.
     .globl UnhookInterrupts
 UnhookInterrupts:
     pushw %es
@@ -86,6 +93,10 @@ UnhookInterrupts:
     addw $HookRowSize, %si
     cmpw $HookTableEnd, %si
     jb 1b
+    movl %cs:0x0E, %eax
+    movl %eax, %es:0x8C
+    movl %cs:0x12, %eax
+    movl %eax, %es:0x90
     sti
     popw %si
     popw %bx

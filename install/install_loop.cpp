@@ -24,6 +24,7 @@ constexpr uint16_t HandleTableSegmentOffset = 0x36;  // the segment word of the 
 constexpr uint16_t BlockOwnerOffset = 1;
 constexpr uint16_t BlockNameOffset = 8;
 constexpr char BlockName[8] = {'P', 'A', 'G', 'E', 'D', 'O', 'C', 'K'};
+constexpr uint16_t SavedTerminateVectorOffset = 0x0A;  // the PSP's copies of vectors 22h, 23h and 24h, in order
 
 // Where the resident part runs: an upper memory block, or our own segment.
 uint16_t ResidentSegment;
@@ -78,6 +79,21 @@ void CopyLowerCaseName(char* name, const char* programName) {
         name[i] = LowerCaseLetter(programName[i]);
     }
     name[i] = '\0';
+}
+
+// DOS puts vectors 22h to 24h back from a program's PSP when it ends, and EXEC filled that PSP with the return into
+// the install and our own break and critical-error handlers: a captured table gets the three that DOS gave Pagedock
+// instead, as any program run from the same prompt has them.
+void GiveDosTerminateVectors(VectorSnapshot& table) {
+    CopyFromFar(&table.Vectors[0x22], ProgramPsp, SavedTerminateVectorOffset, 3 * sizeof(FarPointer));
+}
+
+// The pop-ups compare the file with these before they move anything.
+int16_t RecordPagingFile(uint16_t handle) {
+    int16_t read = ReadSlot(handle, ScreenAreaSize, WorkVectors, 0, 0);
+    PagingFileLength = SlotFileLength;
+    PagingFileCheck = SlotCheck;
+    return read;
 }
 
 void ReportNotRun(const char* programPath) {
@@ -170,6 +186,7 @@ void RunInstall() {
         entry.SlotOffset = NextSlotOffset;
         NextSlotOffset += static_cast<uint32_t>(entry.Paragraphs) * 16 + sizeof(VectorSnapshot);
         SaveVectors(WorkVectors);
+        GiveDosTerminateVectors(WorkVectors);
         LoadVectors(InstallVectors);
         if (WriteSlot(handle, entry.SlotOffset, WorkVectors, entry.ImageSegment, entry.Paragraphs) != 0) {
             PrintLine(ErrorSlotDiskFull);
@@ -194,6 +211,11 @@ void RunInstall() {
     }
     if (extended) {
         FitExtendedStore(NextSlotOffset + sizeof(VectorSnapshot) + static_cast<uint32_t>(scratchParagraphs) * 16);
+    }
+    if (RecordPagingFile(handle) != 0) {
+        FailInstall(ErrorScratchDiskFull);
+    }
+    if (extended) {
         HookXmsDriver(ResidentSegment);
     } else {
         DosClose(handle);

@@ -52,6 +52,11 @@ void CopyFromFar(void* destination, uint16_t segment, uint16_t offset, uint16_t 
 void CopyToFar(uint16_t segment, uint16_t offset, const void* source, uint16_t length);
 // Copies length bytes from fromSegment:0000 to toSegment:0000.
 void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length);
+// Carries the check value check on over the words at segment:offset (length bytes, an even number): each word is
+// added to the value rotated left by one, so that words in the wrong order change it too.
+uint16_t ChecksumFar(uint16_t check, uint16_t segment, uint16_t offset, uint16_t length);
+// The same over data of the program's own.
+uint16_t ChecksumNear(uint16_t check, const void* data, uint16_t length);
 
 // The program's own segment (code, data and stack) and the offset of a datum in it.
 uint16_t DataSegment();

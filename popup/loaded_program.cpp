@@ -1,26 +1,18 @@
-// loaded_program.cpp — shows the loaded state, waits for Esc with Ctrl-Break held off, shows the unloading state.
+// loaded_program.cpp — shows the loaded state, waits for Esc under our error handlers, shows the unloading state.
 #include "popup/loaded_program.h"
 
 #include "core/settings.h"
 #include "platform/platform.h"
+#include "popup/error_vectors.h"
 #include "popup/wait_for_esc.h"
 #include "screen/renderer.h"
 #include "screen/video_mode.h"
 #include "screen/window.h"
 
-namespace {
-
-constexpr uint16_t BreakVectorOffset = 0x23 * 4;
-
-void SetBreakVector(const FarPointer& vector) {
-    DisableInterrupts();
-    CopyToFar(0, BreakVectorOffset, &vector, sizeof vector);
-    EnableInterrupts();
-}
-
-}  // namespace
-
 void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
+    // The loaded program's table holds the 23h and 24h that DOS gave it, and our PSP is the current one: a break
+    // or an Abort in one of our calls or in a call of the program's own handlers would end Pagedock.
+    TakeErrorVectors();
     if (RestoreScreen) {
         RemoveWindow(handle);
     } else {
@@ -29,13 +21,7 @@ void RunLoadedProgram(uint16_t endSegment, uint16_t handle) {
         DrawWindow();
     }
 
-    // A Ctrl-C that DOS finds during the wait calls INT 23h through the loaded program's table while our PSP
-    // is current: during the wait that must end no program.
-    FarPointer breakVector;
-    CopyFromFar(&breakVector, 0, BreakVectorOffset, sizeof breakVector);
-    SetBreakVector(FarPointer{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()});
     WaitForEsc(endSegment, WaitStackTop);
-    SetBreakVector(breakVector);
 
     WriteLines(UnloadingLine, StatusRow, 1);
     DrawWindow();

@@ -14,10 +14,33 @@
 
 namespace {
 
+constexpr uint8_t EscCharacter = 0x1B;
+
+// Reads the foreground's memory and table back from the scratch slot and puts the table in force once the bytes
+// are the ones written: a file that fails its check is not read, and until the read succeeds the window says so
+// and waits for Esc to try again. The foreground never resumes over memory that is not its own.
+void SwapBack(const ProgramEntry& entry, uint16_t handle, uint16_t written) {
+    uint16_t swapParagraphs = static_cast<uint16_t>(entry.Paragraphs + SwapExtraParagraphs);
+    while (CheckPagingFile(handle) != 0 ||
+           ReadSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) != 0 ||
+           SlotCheck != written) {
+        WriteLines(SwapBackFailedLine, StatusRow, 1, ListFirstRow, ListRows);
+        DrawWindow();
+        while (static_cast<uint8_t>(KeyboardReadKey()) != EscCharacter) {
+        }
+    }
+    LoadVectors(WorkVectors);
+}
+
 // Swaps entry out of and back into the foreground's memory; returns 0 when the foreground is whole again.
 int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
     WriteLines(LoadingLine, StatusRow, 1);
     DrawWindow();
+    if (CheckPagingFile(handle) != 0) {
+        CloseScreen(handle);
+        DosClose(handle);
+        return -1;
+    }
     SaveVectors(WorkVectors);
     LoadVectors(InstallVectors);
     uint16_t swapParagraphs = static_cast<uint16_t>(entry.Paragraphs + SwapExtraParagraphs);
@@ -25,20 +48,17 @@ int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
         AbortPopup(WorkVectors, handle);
         return -1;
     }
+    uint16_t written = SlotCheck;
     if (ReadSlot(handle, entry.SlotOffset, WorkVectors, entry.ImageSegment, entry.Paragraphs) != 0) {
-        // The foreground's memory and table are still whole in the scratch slot: bring them back first.
-        bool restored = ReadSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) == 0;
-        AbortPopup(restored ? WorkVectors : InstallVectors, handle);
+        // Part of the image may be in: the foreground comes back from the scratch slot first.
+        SwapBack(entry, handle, written);
+        AbortPopup(WorkVectors, handle);
         return -1;
     }
     LoadVectors(WorkVectors);
     RunLoadedProgram(entry.EndSegment, handle);
     LoadVectors(InstallVectors);
-    if (ReadSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) != 0) {
-        AbortPopup(InstallVectors, handle);
-        return -1;
-    }
-    LoadVectors(WorkVectors);
+    SwapBack(entry, handle, written);
     return 0;
 }
 
@@ -50,6 +70,11 @@ extern "C" void RunPopup() {
         return;
     }
     uint16_t handle = opened.Value;
+    // A file cut short, lengthened or replaced since the install is neither written nor read.
+    if (CheckPagingFile(handle) != 0) {
+        DosClose(handle);
+        return;
+    }
     OpenScreen(handle);
     for (int16_t index; (index = RunMenu()) >= 0;) {
         if (LoadProgram(ProgramTable[index], handle) != 0) {

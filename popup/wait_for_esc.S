@@ -29,9 +29,3 @@ WaitForEsc:
     movl %cs:PopupStack+2, %esp
     sti
     retl
-
-# INT 23h while the loaded program is in: a Ctrl-C that DOS finds during a call of the loaded program's own
-# handlers ends no program (our PSP is the current one); DOS goes on with the call.
-    .globl IgnoreBreak
-IgnoreBreak:
-    iretw

@@ -1,4 +1,4 @@
-# keyboard_handler.S — INT 09h: follows Alt and the hotkey key, starts a pop-up when DOS is idle, else defers it.
+# keyboard_handler.S — INT 09h: follows Alt and the hotkey key, starts a pop-up when nothing is busy, else defers it.
     .code16
     .text
 
@@ -45,6 +45,21 @@ KeyboardHandler:
     popw %ds
     orb %cs:XmsBusy, %al            # a program inside the extended memory driver counts as DOS busy
     testw %ax, %ax
+    jnz .LDefer
+    cmpb $0, %cs:DiskBusy           # a BIOS disk call that this key interrupted
+    jne .LDefer
+    # The 8259's in-service register (OCW3 0Bh, then back to the request register) shows the interrupts being
+    # served. Bit 1 is the keyboard's own, until the previous handler acknowledges it; any other bit is an
+    # interrupt whose handler the key interrupted, with its hardware half-served: a pop-up waits for it.
+    cli
+    movb $0x0B, %al
+    outb %al, $0x20
+    inb $0x20, %al
+    movb %al, %ah
+    movb $0x0A, %al
+    outb %al, $0x20
+    sti
+    testb $0xFD, %ah
     jnz .LDefer
 
     # DOS is idle: the previous handler deals with this scan code first, then the pop-up runs.

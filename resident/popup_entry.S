@@ -3,7 +3,8 @@
     .text
 
 # Near call from the handlers, with Busy already 1, interrupts enabled and DOS idle.
-# Returns with every register of the interrupted program as it was, the 32-bit halves, FS, GS and flags included.
+# Returns with every register of the interrupted program as it was, the 32-bit halves, FS, GS and flags included,
+# and with its vectors 23h and 24h and DOS's extended error as they were; in between, ours are in force.
     .globl PopupEntry
 PopupEntry:
     pushw %ax
@@ -24,6 +25,26 @@ PopupEntry:
     pushfl
     cld
 
+    # The interrupted program may be between a failing call and its function 59h: it gets its error back.
+    movb $0x59, %ah
+    xorw %bx, %bx
+    int $0x21                       # clobbers CL, DX, SI, DI, BP, DS and ES
+    movw %ax, %cs:InterruptedErrorInfo
+    movw %bx, %cs:InterruptedErrorInfo+2
+    movw %cx, %cs:InterruptedErrorInfo+4
+    movw %di, %cs:InterruptedErrorInfo+10
+    movw %es, %cs:InterruptedErrorInfo+14
+    xorw %ax, %ax
+    movw %ax, %ds
+    movl 0x8C, %eax
+    movl %eax, %cs:InterruptedErrorVectors
+    movl 0x90, %eax
+    movl %eax, %cs:InterruptedErrorVectors+4
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    calll TakeErrorVectors
+
     movb $0x51, %ah
     int $0x21
     movw %bx, InterruptedPsp
@@ -35,6 +56,19 @@ PopupEntry:
 
     movw %cs:InterruptedPsp, %bx
     movb $0x50, %ah
+    int $0x21
+    xorw %ax, %ax
+    movw %ax, %es
+    cli
+    movl %cs:InterruptedErrorVectors, %eax
+    movl %eax, %es:0x8C
+    movl %cs:InterruptedErrorVectors+4, %eax
+    movl %eax, %es:0x90
+    sti
+    pushw %cs
+    popw %ds
+    movw $InterruptedErrorInfo, %dx
+    movw $0x5D0A, %ax
     int $0x21
 
     popfl

@@ -16,6 +16,7 @@ const char* const LoadedHelpLines[2] = {
 const char* const LoadingLine[1] = {" Loading program"};
 const char* const LoadedLine[1] = {" Program loaded"};
 const char* const UnloadingLine[1] = {" Unloading program"};
+const char* const SwapBackFailedLine[1] = {" Cannot swap back: [Esc] tries again"};
 
 namespace {
 

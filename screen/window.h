@@ -22,6 +22,7 @@ extern const char* const LoadedHelpLines[2];
 extern const char* const LoadingLine[1];
 extern const char* const LoadedLine[1];
 extern const char* const UnloadingLine[1];
+extern const char* const SwapBackFailedLine[1];
 
 // The lines that an area shows from row firstRow on, from column 2: the help area (rows 11 to 13) when firstRow
 // lies in it, else the list area (rows 1 to 9), where they take the place of the names. The lines are not copied:

@@ -4,16 +4,24 @@
 #include "platform/platform.h"
 #include "swap/store.h"
 
+uint16_t SlotCheck;
+uint32_t SlotFileLength;
+uint32_t PagingFileLength;
+uint16_t PagingFileCheck;
+
 namespace {
 
-// Moves paragraphs from segment on, each chunk at offset 0 of its own segment so that no offset wraps.
+// Moves paragraphs from segment on, each chunk at offset 0 of its own segment so that no offset wraps, and
+// carries SlotCheck on over each chunk once it has moved.
 template <typename Transfer>
 int16_t MoveParagraphs(uint16_t segment, uint16_t paragraphs, Transfer transfer) {
     while (paragraphs != 0) {
         uint16_t chunk = paragraphs < MaximumChunkParagraphs + 1 ? paragraphs : MaximumChunkParagraphs;
-        if (transfer(segment, static_cast<uint16_t>(chunk * 16)) != 0) {
+        uint16_t bytes = static_cast<uint16_t>(chunk * 16);
+        if (transfer(segment, bytes) != 0) {
             return -1;
         }
+        SlotCheck = ChecksumFar(SlotCheck, segment, 0, bytes);
         segment = static_cast<uint16_t>(segment + chunk);
         paragraphs = static_cast<uint16_t>(paragraphs - chunk);
     }
@@ -50,13 +58,16 @@ int16_t WriteSlot(uint16_t handle, uint32_t offset, const VectorSnapshot& vector
     if (WriteNear(handle, &vectors, sizeof vectors) != 0) {
         return -1;
     }
+    SlotCheck = ChecksumNear(0, &vectors, sizeof vectors);
     return MoveParagraphs(segment, paragraphs, [handle](uint16_t chunkSegment, uint16_t bytes) {
         return WriteFar(handle, chunkSegment, 0, bytes);
     });
 }
 
 int16_t ReadSlot(uint16_t handle, uint32_t offset, VectorSnapshot& vectors, uint16_t segment, uint16_t paragraphs) {
-    if (StoreLength(handle) < static_cast<int32_t>(SlotEnd(offset, paragraphs))) {
+    int32_t length = StoreLength(handle);
+    SlotFileLength = static_cast<uint32_t>(length);
+    if (length < static_cast<int32_t>(SlotEnd(offset, paragraphs))) {
         return -1;
     }
     if (SeekStore(handle, offset) != 0) {
@@ -65,7 +76,15 @@ int16_t ReadSlot(uint16_t handle, uint32_t offset, VectorSnapshot& vectors, uint
     if (ReadNear(handle, &vectors, sizeof vectors) != 0) {
         return -1;
     }
+    SlotCheck = ChecksumNear(0, &vectors, sizeof vectors);
     return MoveParagraphs(segment, paragraphs, [handle](uint16_t chunkSegment, uint16_t bytes) {
         return ReadFar(handle, chunkSegment, 0, bytes);
     });
+}
+
+int16_t CheckPagingFile(uint16_t handle) {
+    if (ReadSlot(handle, ScreenAreaSize, WorkVectors, 0, 0) != 0) {
+        return -1;
+    }
+    return SlotFileLength == PagingFileLength && SlotCheck == PagingFileCheck ? 0 : -1;
 }

@@ -23,3 +23,14 @@ int16_t WriteSlot(uint16_t handle, uint32_t offset, const VectorSnapshot& vector
                   uint16_t paragraphs);
 // Refuses, before touching anything, a file too short to hold the whole slot.
 int16_t ReadSlot(uint16_t handle, uint32_t offset, VectorSnapshot& vectors, uint16_t segment, uint16_t paragraphs);
+// The check value of the bytes that the last WriteSlot or ReadSlot moved (ChecksumFar's rule), set when it succeeds.
+extern uint16_t SlotCheck;
+// The length of the file as the last ReadSlot found it.
+extern uint32_t SlotFileLength;
+
+// What the install found of the paging file it wrote: its length, and the check value of the first program slot's
+// vectors, which nothing rewrites afterwards.
+extern uint32_t PagingFileLength;
+extern uint16_t PagingFileCheck;
+// 0 when the file still has that length and check value; reads the first slot's vectors into WorkVectors.
+int16_t CheckPagingFile(uint16_t handle);

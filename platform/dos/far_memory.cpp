@@ -53,6 +53,25 @@ void CopyToFar(uint16_t segment, uint16_t offset, const void* source, uint16_t l
                  : "memory");
 }
 
+uint16_t ChecksumFar(uint16_t check, uint16_t segment, uint16_t offset, uint16_t length) {
+    uint32_t source = offset;
+    uint32_t words = length / 2;
+    if (words == 0) {
+        return check;
+    }
+    asm volatile(
+        "pushw %%ds\n\tmovw %w3, %%ds\n"
+        "1:\tlodsw\n\trolw $1, %w0\n\taddw %%ax, %w0\n\tloopl 1b\n\tpopw %%ds"
+        : "+r"(check), "+S"(source), "+c"(words)
+        : "r"(segment)
+        : "eax", "memory");
+    return check;
+}
+
+uint16_t ChecksumNear(uint16_t check, const void* data, uint16_t length) {
+    return ChecksumFar(check, DataSegment(), NearOffset(data), length);
+}
+
 uint16_t DataSegment() {
     uint16_t segment;
     asm("movw %%ds, %0" : "=r"(segment));

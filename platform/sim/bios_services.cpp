@@ -80,5 +80,8 @@ uint16_t KeyboardReadKey() {
     }
     uint16_t key = sim::Pc().Keys.front();
     sim::Pc().Keys.pop_front();
+    if (sim::Pc().OnKeyRead) {
+        sim::Pc().OnKeyRead(key);
+    }
     return key;
 }

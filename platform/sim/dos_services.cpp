@@ -46,6 +46,13 @@ std::string WithDrive(const std::string& dosPath) {
     return path;
 }
 
+// A disk error: DOS calls INT 24h, and the caller sees the error when the handler answers Fail.
+DosResult DiskError() {
+    sim::Pc().CriticalErrorVectors.push_back(static_cast<uint32_t>(PeekWord(0, 0x24 * 4)) |
+                                             static_cast<uint32_t>(PeekWord(0, 0x24 * 4 + 2)) << 16);
+    return Failure(ErrorReadFault);
+}
+
 uint16_t NewHandle(const std::string& hostPath) {
     uint16_t handle = FirstFileHandle;
     while (sim::Pc().Files.count(handle) != 0) {
@@ -71,6 +78,9 @@ DosResult WriteBytes(uint16_t handle, const uint8_t* data, uint16_t length) {
     auto file = pc.Files.find(handle);
     if (file == pc.Files.end()) {
         return Failure(ErrorInvalidHandle);
+    }
+    if (pc.DiskGone || pc.WriteProtected) {
+        return DiskError();
     }
     uint32_t size = FileSize(file->second.HostPath);
     uint32_t end = file->second.Position + length;
@@ -108,8 +118,8 @@ DosResult ReadBytes(uint16_t handle, uint8_t* data, uint16_t length) {
         return Failure(ErrorInvalidHandle);
     }
     uint32_t position = file->second.Position;
-    if (position >= sim::Pc().UnreadableFrom && position < sim::Pc().UnreadableTo) {
-        return Failure(ErrorReadFault);
+    if (sim::Pc().DiskGone || (position >= sim::Pc().UnreadableFrom && position < sim::Pc().UnreadableTo)) {
+        return DiskError();
     }
     int fd = open(file->second.HostPath.c_str(), O_RDONLY);
     if (fd < 0) {
@@ -122,6 +132,14 @@ DosResult ReadBytes(uint16_t handle, uint8_t* data, uint16_t length) {
     }
     file->second.Position += static_cast<uint32_t>(count);
     return Success(static_cast<uint16_t>(count));
+}
+
+// DOS puts vectors 22h to 24h back from the PSP of the program that ends.
+void RestoreTerminateVectors() {
+    uint16_t psp = sim::Pc().CurrentPsp;
+    for (uint16_t k = 0; k < 12; ++k) {
+        PokeByte(0, static_cast<uint16_t>(0x22 * 4 + k), PeekByte(psp, static_cast<uint16_t>(0x0A + k)));
+    }
 }
 
 uint32_t PositionOf(uint16_t handle) {
@@ -195,6 +213,9 @@ DosResult DosDelete(const char* path) {
 DosResult DosOpen(const char* path, uint8_t accessMode) {
     sim::Record(sim::CallKind::Interrupt, 0x21, static_cast<uint16_t>(0x3D00 | accessMode), 0, 0, NearOffset(path),
                 DataSegment());
+    if (sim::Pc().DiskGone) {
+        return DiskError();
+    }
     std::string host = sim::HostPath(path);
     if (!std::filesystem::is_regular_file(host)) {
         return Failure(ErrorFileNotFound);
@@ -316,10 +337,12 @@ void DosSetCurrentPsp(uint16_t psp) {
 
 void DosTerminate(uint8_t returnCode) {
     sim::Record(sim::CallKind::Interrupt, 0x21, static_cast<uint16_t>(0x4C00 | returnCode));
+    RestoreTerminateVectors();
     throw sim::ProgramExit{returnCode, false, 0};
 }
 
 void DosKeepResident(uint8_t returnCode, uint16_t paragraphs) {
     sim::Record(sim::CallKind::Interrupt, 0x21, static_cast<uint16_t>(0x3100 | returnCode), 0, 0, paragraphs);
+    RestoreTerminateVectors();
     throw sim::ProgramExit{returnCode, true, paragraphs};
 }

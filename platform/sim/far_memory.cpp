@@ -81,6 +81,30 @@ void CopyFarToFar(uint16_t toSegment, uint16_t fromSegment, uint16_t length) {
     }
 }
 
+namespace {
+
+uint16_t NextCheck(uint16_t check, uint16_t word) {
+    return static_cast<uint16_t>(((check << 1) | (check >> 15)) + word);
+}
+
+}  // namespace
+
+uint16_t ChecksumFar(uint16_t check, uint16_t segment, uint16_t offset, uint16_t length) {
+    for (uint16_t i = 0; i + 1 < length; i = static_cast<uint16_t>(i + 2)) {
+        check = NextCheck(check, PeekWord(segment, static_cast<uint16_t>(offset + i)));
+    }
+    return check;
+}
+
+// Our own data lies in host memory, outside the simulated megabyte.
+uint16_t ChecksumNear(uint16_t check, const void* data, uint16_t length) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (uint16_t i = 0; i + 1 < length; i = static_cast<uint16_t>(i + 2)) {
+        check = NextCheck(check, static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return check;
+}
+
 void Trace(const char* text) {
     sim::Pc().TraceLines.push_back(text);
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr uint16_t FirstHeaderOffset = ListOfListsOffset - 2;
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
 constexpr size_t LongestChain = 0x1000;
+constexpr uint16_t TerminateVectorsOffset = 0x22 * 4;   // vectors 22h, 23h and 24h, 12 bytes
+constexpr uint16_t SavedTerminateVectorsOffset = 0x0A;  // their copies in a program segment prefix
 
 uint8_t& MemoryAt(uint16_t segment, uint16_t offset) {
     return Pc().Memory[Linear(segment, offset)];
@@ -66,6 +68,13 @@ void Run(const ProgramBehaviour& behaviour, ProgramRun* run) {
     FillBlock(psp, behaviour.MainParagraphs);
     MemoryAt(psp, 0) = 0xCD;
     MemoryAt(psp, 1) = 0x20;
+    // EXEC points vector 22h at the return into the caller and keeps it with the live 23h and 24h in the new PSP.
+    SetWord(0, TerminateVectorsOffset, ExecReturnOffset);
+    SetWord(0, TerminateVectorsOffset + 2, DataSegment());
+    for (uint16_t k = 0; k < 12; ++k) {
+        MemoryAt(psp, static_cast<uint16_t>(SavedTerminateVectorsOffset + k)) =
+            MemoryAt(0, static_cast<uint16_t>(TerminateVectorsOffset + k));
+    }
     SetWord(psp, EnvironmentSegmentOffset, environment);
     if (behaviour.FreesEnvironment && environment != 0) {
         SetWord(static_cast<uint16_t>(environment - 1), 1, 0);
@@ -83,6 +92,11 @@ void Run(const ProgramBehaviour& behaviour, ProgramRun* run) {
     for (uint8_t vector : behaviour.HookedVectors) {
         SetWord(0, static_cast<uint16_t>(vector * 4), static_cast<uint16_t>(0x100 + vector * 4));
         SetWord(0, static_cast<uint16_t>(vector * 4 + 2), psp);
+    }
+    // Whichever way the program ends, DOS puts 22h to 24h back from its PSP.
+    for (uint16_t k = 0; k < 12; ++k) {
+        MemoryAt(0, static_cast<uint16_t>(TerminateVectorsOffset + k)) =
+            MemoryAt(psp, static_cast<uint16_t>(SavedTerminateVectorsOffset + k));
     }
     if (!behaviour.StaysResident) {
         FreeBlocksOf(psp);

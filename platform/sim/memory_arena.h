@@ -74,6 +74,9 @@ struct ProgramRun {
     uint16_t Extra;
 };
 
+// The offset, in the caller's segment, at which a simulated EXEC points vector 22h for the program it runs.
+constexpr uint16_t ExecReturnOffset = 0x0E0E;
+
 // Makes dosPath (lower case, with drive: "c:\\tsr\\a.com") runnable by DosExecute. The program's blocks are
 // filled with bytes that differ from block to block, and a hooked vector n points at offset 100h + 4n of its
 // program segment prefix. Each run is recorded in *run when run is given.

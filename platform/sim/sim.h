@@ -60,9 +60,14 @@ struct Machine {
     int64_t DiskFree = -1;                // bytes that writes may still add to the disk; -1: no limit
     uint32_t UnreadableFrom = 0;          // a read that starts at a file position in [From, To) fails
     uint32_t UnreadableTo = 0;
-    uint8_t CurrentDrive = 2;       // 0 = A
-    bool InstalledCopy = false;     // a resident copy answers the installed check
-    uint16_t InstalledSegment = 0;  // BX and CX of its answer to the status query; 0 from an older copy
+    bool DiskGone = false;        // every open, read and write fails, as with the disk out
+    bool WriteProtected = false;  // every write to a file fails, as on a write-protected disk
+    // The INT 24h vector in force at each disk error (an unreadable range, DiskGone), where DOS would call it.
+    std::vector<uint32_t> CriticalErrorVectors;
+    std::function<void(uint16_t)> OnKeyRead;  // called with each key that INT 16h function 00h hands out
+    uint8_t CurrentDrive = 2;                 // 0 = A
+    bool InstalledCopy = false;               // a resident copy answers the installed check
+    uint16_t InstalledSegment = 0;            // BX and CX of its answer to the status query; 0 from an older copy
     uint16_t InstalledLayout = 0;
     bool XmsInstalled = false;                           // an extended memory driver answers INT 2Fh 4300h
     uint16_t XmsFreeKilobytes = 0;                       // what is left for new blocks

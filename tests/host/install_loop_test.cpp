@@ -26,6 +26,13 @@ const std::vector<std::string> NotFoundLine = {
     "PAGEDOCK : error C0000: program not found (path and file extension "
     "correct?)"};
 constexpr char HintLine[] = "pagedock/? for help";
+const std::vector<uint8_t> DosTerminateVectors = {0x10, 0x02, 0x50, 0x06, 0x20, 0x03,
+                                                  0x50, 0x06, 0x30, 0x04, 0x50, 0x06};
+
+std::vector<uint8_t> Bytes(const std::string& text, size_t offset, size_t length) {
+    return std::vector<uint8_t>(text.begin() + static_cast<std::ptrdiff_t>(offset),
+                                text.begin() + static_cast<std::ptrdiff_t>(offset + length));
+}
 
 class InstallTest : public SimTest {
 protected:
@@ -35,6 +42,9 @@ protected:
         ListOffset = 0;
         sim::LayOutDosChain();
         sim::WriteBytes(0, 0x80, {0x11, 0x22, 0x33, 0x44});  // INT 20h, so the tables differ from zero
+        // What DOS gave Pagedock in 22h to 24h, in the table and, as EXEC leaves them, in its PSP.
+        sim::WriteBytes(0, 0x22 * 4, DosTerminateVectors);
+        sim::WriteBytes(ProgramPsp, 0x0A, DosTerminateVectors);
     }
 
     // Runs set-up with the words and then the install; returns how the program
@@ -106,11 +116,18 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
     uint16_t largest = ProgramTable[0].Paragraphs;  // the scratch slot is sized by the largest image
     EXPECT_EQ(PagingFileLength(), NextSlotOffset + 1024 + 16u * (largest + 65));
 
-    // The live table is the install-time one: our handlers in, the programs'
-    // hooks out again.
-    EXPECT_EQ(sim::ReadBytes(0, 0, 1024), std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&InstallVectors),
-                                                               reinterpret_cast<uint8_t*>(&InstallVectors) + 1024));
+    // The live table is the install-time one: our handlers in, the programs' hooks out again; but 22h to 24h are
+    // DOS's own again, from our PSP, now that function 31h has run. During the install our break and
+    // critical-error handlers were in.
+    std::vector<uint8_t> installTable(reinterpret_cast<uint8_t*>(&InstallVectors),
+                                      reinterpret_cast<uint8_t*>(&InstallVectors) + 1024);
+    std::vector<uint8_t> live = sim::ReadBytes(0, 0, 1024);
+    EXPECT_EQ(std::vector<uint8_t>(live.begin() + 0x22 * 4, live.begin() + 0x25 * 4), DosTerminateVectors);
+    std::copy(DosTerminateVectors.begin(), DosTerminateVectors.end(), installTable.begin() + 0x22 * 4);
+    EXPECT_EQ(live, installTable);
     EXPECT_EQ(PeekWord(0, 0x24), HandlerEntry(0).Offset);
+    EXPECT_EQ(InstallVectors.Vectors[0x23].Offset, BreakEntry(ProgramPsp).Offset);
+    EXPECT_EQ(InstallVectors.Vectors[0x24].Offset, CriticalErrorEntry(ProgramPsp).Offset);
     EXPECT_TRUE(NoProgramBlocksAbove());
     EXPECT_TRUE(sim::Pc().Files.empty());
 
@@ -126,6 +143,17 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
                                 static_cast<uint8_t>(file[ProgramTable[0].SlotOffset + 0x27]) << 8;
     EXPECT_GT(slotInt09Segment, ProgramTable[0].ImageSegment);
     EXPECT_LT(slotInt09Segment, ProgramTable[0].EndSegment);
+    // ... and 22h to 24h as DOS gives them to a program, not the return into the install nor our handlers that
+    // DOS put back from the program's PSP when it ended.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(Bytes(file, ProgramTable[k].SlotOffset + 0x22 * 4, 12), DosTerminateVectors) << "slot " << k;
+    }
+    // The pop-ups check the file against its length and the check value of the first slot's table.
+    EXPECT_EQ(::PagingFileLength, PagingFileLength());
+    std::vector<uint8_t> firstTable = Bytes(file, ScreenAreaSize, 1024);
+    EXPECT_EQ(PagingFileCheck, ChecksumNear(0, firstTable.data(), 1024));
+    firstTable[0x30] ^= 1;
+    EXPECT_NE(PagingFileCheck, ChecksumNear(0, firstTable.data(), 1024));
 }
 
 TEST_F(InstallTest, PopupsStayLockedUntilRightBeforeGoingResident) {

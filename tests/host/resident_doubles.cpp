@@ -1,8 +1,9 @@
-// resident_doubles.cpp — host stand-ins for the assembly routines: hooking, the wait for Esc and its break handler.
+// resident_doubles.cpp — host stand-ins for the assembly routines: hooking, the wait for Esc and the error handlers.
 #include "resident_doubles.h"
 
 #include "install/hooks.h"
 #include "platform/sim/sim.h"
+#include "popup/error_vectors.h"
 #include "popup/wait_for_esc.h"
 #include "resident/hook_table.h"
 #include "resident/install_check.h"
@@ -45,6 +46,14 @@ FarPointer HandlerEntry(int index) {
     return FarPointer{static_cast<uint16_t>(0xF000 + HookedVectors[index]), DataSegment()};
 }
 
+FarPointer BreakEntry(uint16_t segment) {
+    return FarPointer{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), segment};
+}
+
+FarPointer CriticalErrorEntry(uint16_t segment) {
+    return FarPointer{NearOffset(reinterpret_cast<const void*>(&FailCriticalError)), segment};
+}
+
 void ResetResidentDoubles() {
     ResidentDoubles = ResidentDoubleRecord();
     for (HookRow& row : HookTable) {
@@ -60,18 +69,22 @@ void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment) {
     ResidentDoubles.HookedSegment = residentSegment;
     ++ResidentDoubles.HookCount;
     ResidentDoubles.PopupsLocked = true;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         ResidentDoubles.OldVectors[i] = ReadVector(HookedVectors[i]);
         HookTable[i].Previous = ResidentDoubles.OldVectors[i];
         WriteVector(HookedVectors[i], FarPointer{HandlerEntry(i).Offset, residentSegment});
     }
+    WriteVector(0x23, BreakEntry(residentSegment));
+    WriteVector(0x24, CriticalErrorEntry(residentSegment));
 }
 
 void UnhookInterrupts() {
     ++ResidentDoubles.UnhookCount;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         WriteVector(HookedVectors[i], ResidentDoubles.OldVectors[i]);
     }
+    WriteVector(0x23, FarPointer{PeekWord(ProgramPsp, 0x0E), PeekWord(ProgramPsp, 0x10)});
+    WriteVector(0x24, FarPointer{PeekWord(ProgramPsp, 0x12), PeekWord(ProgramPsp, 0x14)});
 }
 
 void StayResident(uint16_t residentSegment, uint16_t blockToFree, uint16_t paragraphs) {
@@ -100,4 +113,11 @@ void WaitForEsc(uint16_t stackSegment, uint16_t stackTop) {
     }
 }
 
+void TakeErrorVectors() {
+    WriteVector(0x23, BreakEntry(DataSegment()));
+    WriteVector(0x24, CriticalErrorEntry(DataSegment()));
+}
+
 void IgnoreBreak() {}
+
+void FailCriticalError() {}

@@ -15,7 +15,7 @@ struct ResidentDoubleRecord {
     int HookCount = 0;
     int UnhookCount = 0;
     bool PopupsLocked = false;
-    FarPointer OldVectors[4] = {};
+    FarPointer OldVectors[5] = {};
     std::vector<FarPointer> WaitStacks;  // stack segment and top of every wait for Esc
     std::function<void()> DuringWait;    // called as each wait for Esc begins
 };
@@ -23,8 +23,11 @@ struct ResidentDoubleRecord {
 extern ResidentDoubleRecord ResidentDoubles;
 
 // The vector numbers that the handlers take over, and the entry points the stand-in puts there.
-constexpr uint8_t HookedVectors[4] = {0x09, 0x1C, 0x21, 0x2F};
+constexpr uint8_t HookedVectors[5] = {0x09, 0x13, 0x1C, 0x21, 0x2F};
 FarPointer HandlerEntry(int index);
+// Where the stand-ins put IgnoreBreak and FailCriticalError: in the segment of the copy that hooked, or of our own.
+FarPointer BreakEntry(uint16_t segment);
+FarPointer CriticalErrorEntry(uint16_t segment);
 
 void ResetResidentDoubles();
 

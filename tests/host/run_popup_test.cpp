@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "install/setup.h"
+#include "popup/error_vectors.h"
 #include "popup/wait_for_esc.h"
 #include "resident_doubles.h"
 #include "screen_fixture.h"
@@ -54,6 +55,13 @@ std::vector<uint8_t> LiveVectors() {
     return sim::ReadBytes(0, 0, 1024);
 }
 
+// A table with IgnoreBreak in 23h and FailCriticalError in 24h, as the loaded program's table is during the wait.
+std::vector<uint8_t> WithOurErrorHandlers(std::vector<uint8_t> table) {
+    FarPointer handlers[2] = {BreakEntry(DataSegment()), CriticalErrorEntry(DataSegment())};
+    memcpy(&table[0x23 * 4], handlers, sizeof handlers);
+    return table;
+}
+
 class RunPopupTest : public ScreenTest {
 protected:
     void SetUp() override {
@@ -71,6 +79,8 @@ protected:
         file += Text(VectorsA) + Text(ImageA) + Text(VectorsB) + Text(ImageB);
         file += std::string(FileLength - file.size(), '\0');
         sim::WriteFile(PagingFilePath, file);
+        PagingFileLength = FileLength;
+        PagingFileCheck = ChecksumNear(0, VectorsA.data(), 1024);
 
         sim::WriteBytes(0, 0, ForegroundVectors);
         sim::WriteBytes(ImageSegment, 0, Foreground);
@@ -82,6 +92,7 @@ protected:
 
     void TearDown() override {
         RestoreScreen = 0;
+        sim::Pc().OnKeyRead = nullptr;
         ScreenTest::TearDown();
     }
 
@@ -125,10 +136,7 @@ TEST_F(RunPopupTest, LoadsTheChosenProgramAtItsPlaceAndPutsTheForegroundBack) {
     ResidentDoubles.DuringWait = [&] {
         ++waits;
         EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ImageA.size()), ImageA);
-        std::vector<uint8_t> expected = VectorsA;
-        FarPointer ignoreBreak{NearOffset(reinterpret_cast<const void*>(&IgnoreBreak)), DataSegment()};
-        memcpy(&expected[0x23 * 4], &ignoreBreak, 4);
-        EXPECT_EQ(LiveVectors(), expected);
+        EXPECT_EQ(LiveVectors(), WithOurErrorHandlers(VectorsA));
         EXPECT_EQ(PeekByte(ColourSegment, 10 * 160 + 19 * 2), 'P');  // " Program loaded" at window row 5
     };
     Run({KeyA, KeyEsc, KeyEsc});
@@ -143,7 +151,12 @@ TEST_F(RunPopupTest, LoadsTheChosenProgramAtItsPlaceAndPutsTheForegroundBack) {
 TEST_F(RunPopupTest, EscInTheFirstMenuMovesNothing) {
     Run({KeyEsc});
     EXPECT_TRUE(sim::DosCalls(0x40).empty());
-    EXPECT_TRUE(sim::DosCalls(0x3F).empty());
+    // The one read is the check of the file: the first slot's table, into our own data.
+    auto reads = sim::DosCalls(0x3F);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].FilePosition, SlotA);
+    EXPECT_EQ(reads[0].CX, 1024);
+    EXPECT_EQ(reads[0].DS, DataSegment());
     EXPECT_EQ(sim::DosCalls(0x3E).size(), 1u);
     ExpectEndedWith(ForegroundVectors);
 }
@@ -190,9 +203,7 @@ TEST_F(RunPopupTest, MissingPagingFileShowsNothingAndTakesNoKey) {
 }
 
 TEST_F(RunPopupTest, FailedSwapOutPutsTheForegroundTableBackWithItsMemoryUntouched) {
-    std::string file = sim::ReadFile(PagingFilePath);
-    sim::WriteFile(PagingFilePath, file.substr(0, ScratchSlot));
-    sim::Pc().DiskFree = 0;
+    sim::Pc().WriteProtected = true;
     Run({KeyA});
     EXPECT_TRUE(ResidentDoubles.WaitStacks.empty());
     ExpectEndedWith(ForegroundVectors);
@@ -206,19 +217,186 @@ TEST_F(RunPopupTest, FailedSwapInReadsTheForegroundBackFromTheScratchSlot) {
     ExpectEndedWith(ForegroundVectors);
 }
 
-TEST_F(RunPopupTest, FailedSwapInWithAnUnreadableScratchSlotEndsWithTheInstallTable) {
-    sim::Pc().UnreadableFrom = SlotA + 1024;
-    sim::Pc().UnreadableTo = FileLength;
-    Run({KeyA});
-    ExpectEndedWith(InstallTable, false);
+// Each way of a swap back that cannot be done: the window stays, says so, and each Esc tries again; the pop-up goes
+// on to the menu only once the foreground's bytes are back as they were written.
+struct SwapBackCase {
+    const char* Name;
+    bool FailSwapIn;                    // Break also keeps program A's image from being read in
+    std::function<void()> Break, Mend;  // makes the swap back fail, and lets it work again
+};
+
+class FailedSwapBackTest : public RunPopupTest, public ::testing::WithParamInterface<SwapBackCase> {};
+
+TEST_P(FailedSwapBackTest, KeepsTheWindowUntilAnEscFindsTheForegroundWhole) {
+    const SwapBackCase& c = GetParam();
+    std::vector<uint8_t> statusAtEsc;  // the first letter of window row 5 when each Esc is read
+    sim::Pc().OnKeyRead = [&](uint16_t key) {
+        if (key == KeyEsc) {
+            statusAtEsc.push_back(PeekByte(ColourSegment, 10 * 160 + 19 * 2));
+            if (statusAtEsc.size() == 2) {
+                c.Mend();
+            }
+        }
+    };
+    if (c.FailSwapIn) {
+        c.Break();
+        Run({KeyA, KeyEsc, KeyEsc});
+        EXPECT_TRUE(ResidentDoubles.WaitStacks.empty());
+    } else {
+        // The scratch slot is written before program A comes in: the swap back can only break during the wait.
+        ResidentDoubles.DuringWait = c.Break;
+        Run({KeyA, KeyEsc, KeyEsc, KeyEsc, KeyEsc});
+    }
+    // " Cannot swap back" was up at both Escs; after the second one the foreground came back.
+    ASSERT_GE(statusAtEsc.size(), 2u);
+    EXPECT_EQ(statusAtEsc[0], 'C');
+    EXPECT_EQ(statusAtEsc[1], 'C');
+    ExpectEndedWith(ForegroundVectors);
 }
 
-TEST_F(RunPopupTest, FailedSwapBackEndsWithTheInstallTable) {
+void MakeScratchUnreadable() {
     sim::Pc().UnreadableFrom = ScratchSlot;
     sim::Pc().UnreadableTo = FileLength;
-    Run({KeyA, KeyEsc});
-    EXPECT_EQ(ResidentDoubles.WaitStacks.size(), 1u);
-    ExpectEndedWith(InstallTable, false);
+}
+
+void MakeScratchReadable() {
+    sim::Pc().UnreadableFrom = sim::Pc().UnreadableTo = 0;
+}
+
+void MakeImageAAndScratchUnreadable() {
+    sim::Pc().UnreadableFrom = SlotA + 1024;
+    sim::Pc().UnreadableTo = FileLength;
+}
+
+std::string ScratchBytes;
+
+// Another medium with a file of the same name and length: what comes back is not what went out.
+void ZeroTheScratchSlot() {
+    std::string file = sim::ReadFile(PagingFilePath);
+    ScratchBytes = file.substr(ScratchSlot);
+    sim::WriteFile(PagingFilePath, file.substr(0, ScratchSlot) + std::string(FileLength - ScratchSlot, '\0'));
+}
+
+void PutTheScratchSlotBack() {
+    std::string file = sim::ReadFile(PagingFilePath);
+    sim::WriteFile(PagingFilePath, file.substr(0, ScratchSlot) + ScratchBytes);
+}
+
+void TakeTheDiskOut() {
+    sim::Pc().DiskGone = true;
+}
+
+void PutTheDiskBack() {
+    sim::Pc().DiskGone = false;
+}
+
+std::string CutFileBytes;
+
+void CutTheFileInsideTheScratchSlot() {
+    std::string file = sim::ReadFile(PagingFilePath);
+    CutFileBytes = file;
+    sim::WriteFile(PagingFilePath, file.substr(0, ScratchSlot + 2000));
+}
+
+void PutTheWholeFileBack() {
+    sim::WriteFile(PagingFilePath, CutFileBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSwapBackTest,
+    ::testing::Values(SwapBackCase{"UnreadableScratchSlot", false, MakeScratchUnreadable, MakeScratchReadable},
+                      SwapBackCase{"ScratchSlotReadsBackOtherBytes", false, ZeroTheScratchSlot, PutTheScratchSlotBack},
+                      SwapBackCase{"DiskTakenOut", false, TakeTheDiskOut, PutTheDiskBack},
+                      SwapBackCase{"FileCutInsideTheScratchSlot", false, CutTheFileInsideTheScratchSlot,
+                                   PutTheWholeFileBack},
+                      SwapBackCase{"SwapInFailsWithTheScratchSlotUnreadable", true, MakeImageAAndScratchUnreadable,
+                                   MakeScratchReadable}),
+    [](const ::testing::TestParamInfo<SwapBackCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(RunPopupTest, EveryDiskErrorOfALoadMeetsOurCriticalErrorHandler) {
+    TakeErrorVectors();  // as the pop-up entry does before anything else
+    std::vector<uint8_t> foreground = LiveVectors();
+    memcpy(&InstallVectors, WithOurErrorHandlers(InstallTable).data(), 1024);
+    ResidentDoubles.DuringWait = [] {
+        TakeTheDiskOut();
+        // A disk error in a call of the loaded program's own, with its table in force.
+        EXPECT_TRUE(DosReadFar(sim::Pc().Files.begin()->first, ImageSegment, 0, 16).Failed);
+    };
+    sim::Pc().OnKeyRead = [](uint16_t key) {
+        if (key == KeyEsc && sim::Pc().DiskGone) {
+            PutTheDiskBack();
+        }
+    };
+    Run({KeyA, KeyEsc, KeyEsc, KeyEsc});
+    ASSERT_GE(sim::Pc().CriticalErrorVectors.size(), 2u);
+    FarPointer ours = CriticalErrorEntry(DataSegment());
+    for (uint32_t vector : sim::Pc().CriticalErrorVectors) {
+        EXPECT_EQ(vector, static_cast<uint32_t>(ours.Offset) | static_cast<uint32_t>(ours.Segment) << 16);
+    }
+    ExpectEndedWith(foreground);
+}
+
+// A paging file that is no longer the one the install wrote, found as the pop-up starts: nothing is written, nothing
+// is read into memory, no window shows and no key is taken.
+struct DamagedFileCase {
+    const char* Name;
+    std::function<std::string(const std::string&)> Damage;  // the file as it is now, from the file as written
+};
+
+class DamagedPagingFileTest : public RunPopupTest, public ::testing::WithParamInterface<DamagedFileCase> {};
+
+TEST_P(DamagedPagingFileTest, IsNeitherWrittenNorReadIntoMemory) {
+    std::string damaged = GetParam().Damage(sim::ReadFile(PagingFilePath));
+    sim::WriteFile(PagingFilePath, damaged);
+    sim::Pc().Keys.assign({KeyA, KeyEsc, KeyEsc});
+    RunPopup();
+    EXPECT_EQ(sim::Pc().Keys.size(), 3u);
+    EXPECT_TRUE(sim::InterruptCalls(0x16).empty());
+    EXPECT_TRUE(sim::DosCalls(0x40).empty());
+    for (const sim::Call& read : sim::DosCalls(0x3F)) {
+        EXPECT_EQ(read.DS, DataSegment()) << "a read into far memory at file position " << read.FilePosition;
+    }
+    EXPECT_EQ(sim::ReadFile(PagingFilePath), damaged);
+    ExpectEndedWith(ForegroundVectors);
+}
+
+std::string SameLengthDocument(const std::string& file) {
+    std::string document(file.size(), ' ');
+    for (size_t i = 0; i < document.size(); ++i) {
+        document[i] = static_cast<char>("Dear user, this is your letter. "[i % 32]);
+    }
+    return document;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPagingFileTest,
+    ::testing::Values(
+        DamagedFileCase{"CutToZero", [](const std::string&) { return std::string(); }},
+        DamagedFileCase{"CutInsideASlot", [](const std::string& file) { return file.substr(0, SlotB + 100); }},
+        DamagedFileCase{"CutInsideTheScratchSlot",
+                        [](const std::string& file) { return file.substr(0, ScratchSlot + 1500); }},
+        DamagedFileCase{"ReplacedByAnotherFileOfTheSameLength", SameLengthDocument},
+        DamagedFileCase{"ReplacedByALongerOne", [](const std::string& file) { return file + std::string(4000, 'x'); }},
+        DamagedFileCase{"FirstSlotsTableChanged",
+                        [](const std::string& file) {
+                            std::string changed = file;
+                            changed[SlotA + 0x24] ^= 1;
+                            return changed;
+                        }}),
+    [](const ::testing::TestParamInfo<DamagedFileCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(RunPopupTest, FileReplacedWhileTheMenuIsShownIsNotWrittenWhenAProgramIsChosen) {
+    std::string document = SameLengthDocument(sim::ReadFile(PagingFilePath));
+    sim::Pc().OnKeyRead = [&](uint16_t key) {
+        if (key == KeyA) {
+            sim::WriteFile(PagingFilePath, document);
+        }
+    };
+    Run({KeyA});
+    EXPECT_TRUE(ResidentDoubles.WaitStacks.empty());
+    EXPECT_TRUE(sim::DosCalls(0x40).empty());
+    EXPECT_EQ(sim::ReadFile(PagingFilePath), document);
+    ExpectEndedWith(ForegroundVectors);
 }
 
 // The same store in an extended memory block: the file's bytes at the file's offsets.
