@@ -240,6 +240,40 @@ class MsDosSession(DosSession):
             return False
         return marker.read_bytes() == SYNC_MARKER
 
+    # The floppies as a user handles them: taken out, put back, write-protected, swapped for another disk
+
+    def eject_drive(self):
+        """Takes the floppy that holds drive C: out of its drive, whatever DOS is doing with it."""
+        self._human_monitor("eject -f floppy1")
+
+    def insert_drive(self, image=None, *, read_only=False):
+        """Puts a floppy into the drive of C:: the drive folder's own one by default, or the image given (raw, 1.44 MB),
+        write-protected when read_only is set. Only the drive folder's own floppy is copied back after the batch."""
+        self._change_floppy(1, Path(image) if image is not None else self._drive_floppy, read_only)
+
+    def write_protect_boot_floppy(self, read_only=True):
+        """Write-protects the boot floppy A: (or makes it writable again) without taking it out."""
+        self._change_floppy(0, self._boot_floppy, read_only)
+
+    def _change_floppy(self, index, image, read_only):
+        mode = "read-only" if read_only else "read-write"
+        self._human_monitor(f"change floppy{index} {image} raw {mode}")
+
+    def drive_copy(self, name):
+        """A copy of drive C:'s floppy as it is now, in the session's runtime folder, to be changed with mtools and
+        put in with insert_drive()."""
+        copy = self._runtime / name
+        shutil.copyfile(self._drive_floppy, copy)
+        return copy
+
+    def _human_monitor(self, command_line):
+        try:
+            answer = self._monitor.execute("human-monitor-command", **{"command-line": command_line})
+        except QmpError as error:
+            self._fail(f"the monitor refused {command_line!r}: {error}")
+        if isinstance(answer, str) and answer.strip():
+            self._fail(f"the monitor answered {command_line!r} with {answer.strip()!r}")
+
     # Keys (X key symbol names, as the DOSBox harness takes them: "a", "Return", "Escape", "F1", "Alt_L", "Control_L")
 
     def press(self, *keys):
