@@ -1,6 +1,7 @@
 """test_msdos_errors.py — Pagedock on MS-DOS 4.00 when the disk goes, is write-protected or changed, when the paging
 file is damaged and when Ctrl-Break comes: the foreground always gets everything back and the batch goes on."""
 
+import subprocess
 import time
 
 import pytest
@@ -153,3 +154,29 @@ def test_a_damaged_paging_file_is_neither_written_nor_loaded(msdos, drive, damag
     assert_foreground_whole(msdos, drive, commands)
     damaged = (drive / "DAMAGED.DAT").read_bytes() if (drive / "DAMAGED.DAT").exists() else b""
     assert (drive / PAGING_FILE).read_bytes() == damaged
+
+
+def test_another_disk_put_in_while_a_program_is_loaded_is_not_read_back(msdos, drive):
+    """A disk with a paging file of the same name and length but other bytes: its table and the scratch slot's check
+    value do not match, so the window stays until the right disk is back."""
+    commands = [install_command(), "FOREGND REGS", f"ECHO {AT_PROMPT}"]
+    before = boot(msdos, drive, commands, "FOREGND waiting")
+    pop_up(msdos)
+    load(msdos, "a")
+
+    other = msdos.drive_copy("other.img")
+    copied = msdos.runtime_dir / PAGING_FILE
+    subprocess.run(["mcopy", "-n", "-i", str(other), f"::/{PAGING_FILE}", str(copied)], check=True)
+    copied.write_bytes(bytes(copied.stat().st_size))
+    subprocess.run(["mcopy", "-o", "-i", str(other), str(copied), f"::/{PAGING_FILE}"], check=True)
+    msdos.eject_drive()
+    msdos.insert_drive(other)
+    msdos.press("Escape")
+    failed = settled(msdos, shows_window(SWAP_BACK_FAILED))
+    assert no_dos_prompt(failed), str(failed)
+
+    msdos.eject_drive()
+    msdos.insert_drive()
+    unload(msdos)
+    assert leave(msdos) == before
+    assert_foreground_whole(msdos, drive, commands)
