@@ -6,3 +6,5 @@ int16_t HotkeyScanCode;
 uint8_t RestoreScreen;
 uint8_t KeepVideoMode;
 uint32_t NextSlotOffset;
+uint32_t PagingFileLength;
+uint16_t PagingFileCheck;

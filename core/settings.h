@@ -13,3 +13,7 @@ extern uint8_t KeepVideoMode;  // /v: a pop-up never switches the video mode
 
 // The offset of the next slot during the install; afterwards the offset of the scratch slot.
 extern uint32_t NextSlotOffset;
+// What the install found of the paging file it wrote: its length, and the check value of the first program slot's
+// vectors, which nothing rewrites afterwards. Every pop-up compares the file with them before it moves anything.
+extern uint32_t PagingFileLength;
+extern uint16_t PagingFileCheck;

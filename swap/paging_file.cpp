@@ -6,8 +6,6 @@
 
 uint16_t SlotCheck;
 uint32_t SlotFileLength;
-uint32_t PagingFileLength;
-uint16_t PagingFileCheck;
 
 namespace {
 

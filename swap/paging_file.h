@@ -28,9 +28,6 @@ extern uint16_t SlotCheck;
 // The length of the file as the last ReadSlot found it.
 extern uint32_t SlotFileLength;
 
-// What the install found of the paging file it wrote: its length, and the check value of the first program slot's
-// vectors, which nothing rewrites afterwards.
-extern uint32_t PagingFileLength;
-extern uint16_t PagingFileCheck;
-// 0 when the file still has that length and check value; reads the first slot's vectors into WorkVectors.
+// 0 when the file still has the length and check value that the install recorded (PagingFileLength,
+// PagingFileCheck); reads the first slot's vectors into WorkVectors.
 int16_t CheckPagingFile(uint16_t handle);

@@ -44,6 +44,7 @@ DEFAULT_CYCLES = {"msdos": 100, "dosbox": 50}
 def fill_drive(drive):
     dos = BUILD / "dos"
     for program in [dos / "PAGEDOCK.COM", dos / "testtools" / "FOREGND.COM", dos / "testtools" / "MEMSTATE.COM",
+                    dos / "testtools" / "SCRDUMP.COM",
                     dos / "samples" / "ASCIITAB.COM", dos / "samples" / "NOTEPAD.COM"]:
         shutil.copy2(program, drive / program.name)
     (drive / LIST).write_bytes(b"C:\\ASCIITAB.COM\r\nC:\\NOTEPAD.COM\r\n\r\n")
