@@ -19,8 +19,8 @@ SCREEN_AREA_BYTES = 20480
 VECTOR_TABLE_BYTES = 1024
 SWAP_EXTRA_PARAGRAPHS = 65
 MAXIMUM_PROGRAMS = 24
-HOOKS = {0x09: "KeyboardHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler", 0x2F: "MultiplexHandler"}
-TERMINATE_VECTOR = 0x22
+HOOKS = {0x09: "KeyboardHandler", 0x13: "DiskHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler",
+         0x2F: "MultiplexHandler"}
 SAMPLE_LIST = "SAMPLES.LST"
 SAMPLES = ("ASCIITAB", "NOTEPAD")
 PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
@@ -56,7 +56,7 @@ def write_list(drive, name, entries):
 
 
 def pagedock_symbols():
-    """The values the linker gave the block size and the four handlers, from build/pagedock.elf."""
+    """The values the linker gave the block size and the five handlers, from build/pagedock.elf."""
     wanted = {"ResidentBlockParagraphs", *HOOKS.values()}
     listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
     symbols = {name: int(value, 16) for value, _, name in (line.split() for line in listing.splitlines()
@@ -138,7 +138,7 @@ def captured_paragraphs(result):
 
 def assert_resident_over(before, after, symbols):
     """After an install in conventional memory: Pagedock's main block, cut to its resident part, lies above
-    everything that was there before, and its environment went back; no other block is new; only the four hooked
+    everything that was there before, and its environment went back; no other block is new; only the five hooked
     vectors changed, each to its handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at
     different places."""
     pagedock = after.psp("PAGEDOCK")
@@ -175,17 +175,17 @@ def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_change
     assert len(data) == paging_file_length(paragraphs)
 
     # Each slot holds the table the sample left: its own INT 09h into its image, which DOS placed in memory that
-    # is free again now, above the part of Pagedock that stays; and INT 22h at the return point of Pagedock's
-    # load-and-execute call, as DOS leaves it.
+    # is free again now, above the part of Pagedock that stays. Its 22h to 24h are the ones DOS gave Pagedock, as
+    # DOS put them back when Pagedock went resident: neither the return point of Pagedock's load-and-execute call
+    # nor Pagedock's own break and critical-error handlers, which DOS left there when the sample ended.
     pagedock_end = after.blocks_of(pagedock)[-1].end
     offset = SCREEN_AREA_BYTES
     for count in paragraphs:
         changed = changed_vectors(after.vectors, data[offset:offset + VECTOR_TABLE_BYTES])
-        assert set(changed) == {0x09, TERMINATE_VECTOR}, changed
+        assert set(changed) == {0x09}, changed
         hook_segment, hook_offset = changed[0x09]
         hook = hook_segment + (hook_offset >> 4)
         assert pagedock_end <= hook and after.is_free(hook), (pagedock_end, changed[0x09])
-        assert changed[TERMINATE_VECTOR][0] == pagedock
         offset += VECTOR_TABLE_BYTES + 16 * count
 
 
