@@ -6,7 +6,8 @@ import time
 
 import pytest
 from conftest import needs_msdos
-from test_popup import (AT_PROMPT, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, boot, finish,
+from test_popup import (AT_PROMPT, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, backdrop_commands,
+                        boot, finish,
                         install_command, leave, load, outside_window, pop_up, settled, shows_window, status_text,
                         unload, window_rows)
 
@@ -20,6 +21,18 @@ DOS_ASKS = ("Abort, Retry", "General failure", "Not ready", "Write protect", "In
 
 def no_dos_prompt(screen):
     return not any(text in line for line in screen.lines for text in DOS_ASKS)
+
+
+def quiet_screen(session, seconds=0.5):
+    """The screen once it has stayed the same for a while: the last line a program printed may still scroll it."""
+    screen = session.read_screen()
+    steady_since = time.monotonic()
+    while time.monotonic() < steady_since + seconds:
+        time.sleep(0.05)
+        now = session.read_screen()
+        if now != screen:
+            screen, steady_since = now, time.monotonic()
+    return screen
 
 
 def assert_no_window_for_a_while(session, before):
@@ -54,7 +67,8 @@ def test_disk_out_at_the_swap_back_keeps_the_window_until_esc_finds_the_disk_bac
 
 def test_disk_out_when_the_hotkey_comes_shows_nothing_and_asks_nothing(msdos, drive):
     commands = [install_command(), "FOREGND REGS", f"ECHO {AT_PROMPT}"]
-    before = boot(msdos, drive, commands, "FOREGND waiting")
+    boot(msdos, drive, commands, "FOREGND waiting")
+    before = quiet_screen(msdos)
 
     msdos.eject_drive()
     msdos.hold(*POPUP)
@@ -92,7 +106,8 @@ def test_write_protected_disk_at_the_install_gives_c0005_with_the_hooks_out(msdo
     boot(msdos, drive, commands, "KEYWAIT in DOS 08h")
     msdos.write_protect_boot_floppy()
     msdos.press("x")
-    before = settled(msdos, "FOREGND waiting")
+    settled(msdos, "FOREGND waiting")
+    before = quiet_screen(msdos)
     assert no_dos_prompt(before), str(before)
     assert before.find("PAGEDOCK : error C0005") is not None, str(before)
     msdos.hold(*POPUP)
@@ -145,9 +160,10 @@ DAMAGES = {
 @pytest.mark.parametrize("damage", list(DAMAGES))
 def test_a_damaged_paging_file_is_neither_written_nor_loaded(msdos, drive, damage):
     (drive / "DAMAGE.SCR").write_bytes(DAMAGES[damage])
-    commands = [install_command(), f"DEBUG C:\\{PAGING_FILE} < {DEBUG_SCRIPT}", f"COPY C:\\{PAGING_FILE} C:\\DAMAGED.DAT",
-                "FOREGND REGS", f"ECHO {AT_PROMPT}"]
-    before = boot(msdos, drive, commands, "FOREGND waiting")
+    commands = [install_command(), f"DEBUG C:\\{PAGING_FILE} < {DEBUG_SCRIPT} > NUL",
+                f"COPY C:\\{PAGING_FILE} C:\\DAMAGED.DAT", "FOREGND REGS", f"ECHO {AT_PROMPT}"]
+    boot(msdos, drive, commands, "FOREGND waiting")
+    before = quiet_screen(msdos)
 
     msdos.hold(*POPUP)
     assert_no_window_for_a_while(msdos, before)
@@ -180,3 +196,20 @@ def test_another_disk_put_in_while_a_program_is_loaded_is_not_read_back(msdos, d
     unload(msdos)
     assert leave(msdos) == before
     assert_foreground_whole(msdos, drive, commands)
+
+
+# DOS's extended error around a pop-up
+
+PATH_NOT_FOUND = 3
+
+
+def test_a_pop_up_in_between_leaves_the_interrupted_programs_extended_error(msdos, drive):
+    """EXTERR's last DOS call failed with "path not found"; the pop-up, without its paging file, fails its own open
+    with "file not found". EXTERR's function 59h after the pop-up still reports its own error."""
+    commands = [install_command(), f"DEL C:\\{PAGING_FILE}", "EXTERR", f"ECHO {AT_PROMPT}"]
+    boot(msdos, drive, commands, "EXTERR waiting")
+    msdos.hold(*POPUP)
+    time.sleep(1.0)
+    msdos.press("q")
+    codes = [(result.command, result.code) for result in msdos.wait()][len(backdrop_commands()):]
+    assert codes[:3] == [(commands[0], 0), (commands[1], 0), ("EXTERR", PATH_NOT_FOUND)], codes
