@@ -25,21 +25,24 @@ PopupEntry:
     pushfl
     cld
 
-    # The interrupted program may be between a failing call and its function 59h: it gets its error back.
+    # The interrupted program may be between a failing call and its function 59h: it gets its error back. The
+    # registers that 59h returns go onto the stack in the order of the parameter list that function 5D0Ah reads
+    # back at the end (AX, BX, CX, DX, SI, DI, DS, ES; it takes AX, BX, CX, DI and ES from there).
     movb $0x59, %ah
     xorw %bx, %bx
     int $0x21                       # clobbers CL, DX, SI, DI, BP, DS and ES
-    movw %ax, %cs:InterruptedErrorInfo
-    movw %bx, %cs:InterruptedErrorInfo+2
-    movw %cx, %cs:InterruptedErrorInfo+4
-    movw %di, %cs:InterruptedErrorInfo+10
-    movw %es, %cs:InterruptedErrorInfo+14
+    pushw %es
+    pushw %ds
+    pushw %di
+    pushw %si
+    pushw %dx
+    pushw %cx
+    pushw %bx
+    pushw %ax
     xorw %ax, %ax
     movw %ax, %ds
-    movl 0x8C, %eax
-    movl %eax, %cs:InterruptedErrorVectors
-    movl 0x90, %eax
-    movl %eax, %cs:InterruptedErrorVectors+4
+    pushl 0x90                      # the interrupted program's 24h and 23h
+    pushl 0x8C
     movw %cs, %ax
     movw %ax, %ds
     movw %ax, %es
@@ -58,18 +61,17 @@ PopupEntry:
     movb $0x50, %ah
     int $0x21
     xorw %ax, %ax
-    movw %ax, %es
+    movw %ax, %ds
     cli
-    movl %cs:InterruptedErrorVectors, %eax
-    movl %eax, %es:0x8C
-    movl %cs:InterruptedErrorVectors+4, %eax
-    movl %eax, %es:0x90
+    popl 0x8C
+    popl 0x90
     sti
-    pushw %cs
+    movw %sp, %dx
+    pushw %ss
     popw %ds
-    movw $InterruptedErrorInfo, %dx
     movw $0x5D0A, %ax
     int $0x21
+    addw $16, %sp
 
     popfl
     popw %gs

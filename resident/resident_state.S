@@ -6,7 +6,7 @@
     .globl OldKeyboardVector, OldTimerVector, CursorColumn, CursorRow, OldDosVector, OldMultiplexVector
     .globl HookTable, HookTableEnd, HookRows
     .globl InDosPointer, InputState, InterruptedPsp, InterruptedStack, PopupStack
-    .globl CallerAx, CallerDx, OldDiskVector, DiskBusy, InterruptedErrorVectors, InterruptedErrorInfo
+    .globl CallerAx, CallerDx, OldDiskVector, DiskBusy
 ResidentState:
 AltDown:            .byte 0
 Busy:               .byte 0     # also 1 from the hooks until the install has gone resident
@@ -46,7 +46,3 @@ PopupStack:         .word 0     # SS
 CallerAx:           .word 0     # AX and DX of the tracked console call, for its re-issue
 CallerDx:           .word 0
 DiskBusy:           .byte 0     # BIOS disk calls in progress
-InterruptedErrorVectors: .word 0, 0, 0, 0   # 23h and 24h of the interrupted program during a pop-up
-# DOS's extended error of the interrupted program, laid out as the first eight words of the parameter list that
-# function 5D0Ah reads (AX, BX, CX, DX, SI, DI, DS, ES); 5D0Ah takes AX, BX, CX, DI and ES from it.
-InterruptedErrorInfo: .word 0, 0, 0, 0, 0, 0, 0, 0
