@@ -24,7 +24,7 @@ void SwapBack(const ProgramEntry& entry, uint16_t handle, uint16_t written) {
     while (CheckPagingFile(handle) != 0 ||
            ReadSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) != 0 ||
            SlotCheck != written) {
-        WriteLines(SwapBackFailedLine, StatusRow, 1, ListFirstRow, ListRows);
+        WriteLines(SwapBackFailedLine, StatusRow, 1);
         DrawWindow();
         while (static_cast<uint8_t>(KeyboardReadKey()) != EscCharacter) {
         }
