@@ -13,7 +13,8 @@
 ResidentDoubleRecord ResidentDoubles;
 
 // The resident state that the transient part reads in a resident copy; the handler offsets are HandlerEntry's.
-HookRow HookTable[4] = {{0x09, 0xF009, {}}, {0x1C, 0xF01C, {}}, {0x21, 0xF021, {}}, {0x2F, 0xF02F, {}}};
+HookRow HookTable[5] = {
+    {0x09, 0xF009, {}}, {0x13, 0xF013, {}}, {0x1C, 0xF01C, {}}, {0x21, 0xF021, {}}, {0x2F, 0xF02F, {}}};
 uint8_t Busy;
 FarPointer OldXmsEntry;
 uint8_t XmsBusy;
@@ -21,7 +22,7 @@ uint8_t XmsBusy;
 void XmsHook() {}
 
 uint16_t CountHookRows() {
-    return 4;
+    return 5;
 }
 
 uint16_t ResidentLayoutVersion() {

@@ -440,7 +440,9 @@ TEST_F(ExtendedPopupTest, SwapsThroughTheBlockWithoutAFileCall) {
     for (const sim::Call& call : sim::Pc().Calls) {
         moved += call.Kind == sim::CallKind::Xms && call.AH() == 0x0B ? call.CX : 0;
     }
-    EXPECT_EQ(moved, 3 * 1024 + 16u * (ParagraphsB + 65) * 2 + 16u * ParagraphsB);
+    // The three slots, and the first slot's table read three times for the store's check: as the pop-up starts,
+    // before the swap-out and before the swap back.
+    EXPECT_EQ(moved, 3 * 1024 + 16u * (ParagraphsB + 65) * 2 + 16u * ParagraphsB + 3 * 1024);
 }
 
 TEST_F(ExtendedPopupTest, AMovePastTheBlocksEndIsRefusedWithoutTouchingAnything) {
