@@ -1,10 +1,10 @@
 # hooks.S — chains Pagedock's handlers and its error handlers into the vector table and takes them out again.
 # Only the install hooks and unhooks: this code belongs to the transient part, and it reaches the resident state
 # of the copy it runs in through CS.
+#include "core/shared_layout.h"
     .code16
     .text
 
-    .set HookRowSize, 7             # one row of the hook table: vector number, handler offset, previous handler
 
 # void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment), called from C++ with register arguments:
 # the scan code in AX, the segment of the resident copy whose handlers go in in DX. When that is not our own
@@ -15,7 +15,7 @@
     .globl HookInterrupts
 HookInterrupts:
     movb %al, %cs:HotkeyMake
-    orb $0x80, %al
+    orb $BREAK_CODE_BIT, %al
     movb %al, %cs:HotkeyBreak
     # The install's own stack is still in use: no pop-up may start before the program has gone resident.
     movb $1, %cs:Busy
@@ -35,8 +35,8 @@ HookInterrupts:
 2:  movzbw %cs:(%si), %bx
     shlw $2, %bx
     movl %es:(%bx), %eax
-    movl %eax, %cs:3(%si)
-    addw $HookRowSize, %si
+    movl %eax, %cs:HOOK_ROW_PREVIOUS(%si)
+    addw $HOOK_ROW_BYTES, %si
     cmpw $HookTableEnd, %si
     jb 2b
     popw %dx
@@ -56,16 +56,16 @@ HookInterrupts:
     cli
 3:  movzbw %cs:(%si), %bx
     shlw $2, %bx
-    movw %cs:1(%si), %ax
+    movw %cs:HOOK_ROW_HANDLER(%si), %ax
     movw %ax, %es:(%bx)
     movw %dx, %es:2(%bx)
-    addw $HookRowSize, %si
+    addw $HOOK_ROW_BYTES, %si
     cmpw $HookTableEnd, %si
     jb 3b
-    movw $IgnoreBreak, %es:0x8C
-    movw %dx, %es:0x8E
-    movw $FailCriticalError, %es:0x90
-    movw %dx, %es:0x92
+    movw $IgnoreBreak, %es:VECTOR_OFFSET(BREAK_VECTOR)
+    movw %dx, %es:VECTOR_OFFSET(BREAK_VECTOR)+2
+    movw $FailCriticalError, %es:VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)
+    movw %dx, %es:VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)+2
     sti
     popl %edi
     popl %esi
@@ -88,15 +88,15 @@ UnhookInterrupts:
     cli
 1:  movzbw %cs:(%si), %bx
     shlw $2, %bx
-    movl %cs:3(%si), %eax
+    movl %cs:HOOK_ROW_PREVIOUS(%si), %eax
     movl %eax, %es:(%bx)
-    addw $HookRowSize, %si
+    addw $HOOK_ROW_BYTES, %si
     cmpw $HookTableEnd, %si
     jb 1b
-    movl %cs:0x0E, %eax
-    movl %eax, %es:0x8C
-    movl %cs:0x12, %eax
-    movl %eax, %es:0x90
+    movl %cs:PSP_BREAK_VECTOR, %eax
+    movl %eax, %es:VECTOR_OFFSET(BREAK_VECTOR)
+    movl %cs:PSP_CRITICAL_ERROR_VECTOR, %eax
+    movl %eax, %es:VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)
     sti
     popw %si
     popw %bx

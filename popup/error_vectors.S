@@ -1,6 +1,7 @@
 # error_vectors.S — Pagedock's own break (INT 23h) and critical-error (INT 24h) handlers, and their hold on the table.
 # While Pagedock's PSP is DOS's current one, DOS's Abort, and a break that reaches a handler which ends the program,
 # would end Pagedock with its handlers still chained in: these two end nothing.
+#include "core/shared_layout.h"
     .code16
     .text
 
@@ -12,10 +13,10 @@ TakeErrorVectors:
     xorw %ax, %ax
     movw %ax, %es
     cli
-    movw $IgnoreBreak, %es:0x8C
-    movw %cs, %es:0x8E
-    movw $FailCriticalError, %es:0x90
-    movw %cs, %es:0x92
+    movw $IgnoreBreak, %es:VECTOR_OFFSET(BREAK_VECTOR)
+    movw %cs, %es:VECTOR_OFFSET(BREAK_VECTOR)+2
+    movw $FailCriticalError, %es:VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)
+    movw %cs, %es:VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)+2
     sti
     popw %es
     retl

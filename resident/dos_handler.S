@@ -1,6 +1,7 @@
 # dos_handler.S — INT 21h: watches console input calls and runs a deferred pop-up when one comes back from DOS.
 # DOS is always entered with interrupts disabled, as an INT instruction would enter it: MS-DOS keeps state in
 # globals until it has raised its InDOS byte, and a pop-up started in that stretch would overwrite them.
+#include "core/shared_layout.h"
     .code16
     .text
 
@@ -30,7 +31,7 @@ DosHandler:
     jne .LPassOn                    # a call made while DOS is executing a function or handling an error
 
 .LIssue:
-    movb $1, %cs:InputState
+    movb $INPUT_WAITING, %cs:InputState
     pushw %ax
     pushw %bx
     pushw %cx
@@ -70,7 +71,7 @@ DosHandler:
     popw %ax
     call PopupEntry
     movb $0, %cs:Busy
-    cmpb $2, %cs:InputState
+    cmpb $ENTER_ADDED, %cs:InputState
     jne .LReturn
 
     # The call ended on the Enter key that the keyboard handler added: drop its results and issue it again.
@@ -81,7 +82,7 @@ DosHandler:
     jmp .LIssue
 
 .LReturn:
-    movb $0, %cs:InputState
+    movb $INPUT_IDLE, %cs:InputState
     popfw
     sti
     lretw $2                        # with the flags DOS returned, interrupts enabled

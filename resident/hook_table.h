@@ -3,6 +3,9 @@
 
 #include <stdint.h>
 
+#include <stddef.h>
+
+#include "core/shared_layout.h"
 #include "platform/platform.h"
 
 // One row: the vector number, the offset of our handler in the resident segment, the handler found there.
@@ -11,6 +14,9 @@ struct HookRow {
     uint16_t Handler;
     FarPointer Previous;
 } __attribute__((packed));
+static_assert(offsetof(HookRow, Handler) == HOOK_ROW_HANDLER, "the hooks read a row's handler here");
+static_assert(offsetof(HookRow, Previous) == HOOK_ROW_PREVIOUS, "the hooks and the handlers keep the previous here");
+static_assert(sizeof(HookRow) == HOOK_ROW_BYTES, "the hooks step through the table row by row");
 
 extern "C" {
 extern HookRow HookTable[];

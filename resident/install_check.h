@@ -4,11 +4,13 @@
 
 #include <stdint.h>
 
+#include "core/shared_layout.h"
+
 // Function number in AH of the installed check, and the value in AL of the resident copy's answer.
-constexpr uint8_t InstallCheckFunction = 0xF1;
+constexpr uint8_t InstallCheckFunction = INSTALL_CHECK_FUNCTION;
 // AL of the status query: the resident copy answers as to the check, with its segment in BX and its layout version
 // in CX. A copy that predates the query leaves BX as it was.
-constexpr uint8_t StatusQueryValue = 0x01;
+constexpr uint8_t StatusQueryValue = STATUS_QUERY_VALUE;
 
 extern "C" {
 // The layout version of this build's resident part: the length of that part, so that a copy built with a different

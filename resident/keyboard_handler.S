@@ -1,4 +1,5 @@
 # keyboard_handler.S — INT 09h: follows Alt and the hotkey key, starts a pop-up when nothing is busy, else defers it.
+#include "core/shared_layout.h"
     .code16
     .text
 
@@ -6,12 +7,12 @@
 KeyboardHandler:
     sti
     pushw %ax
-    inb $0x60, %al
-    cmpb $0x38, %al                 # Alt pressed
+    inb $KEYBOARD_DATA_PORT, %al
+    cmpb $ALT_MAKE, %al                 # Alt pressed
     jne 1f
     movb $1, %cs:AltDown
     jmp .LTestCombination
-1:  cmpb $0xB8, %al                 # Alt released
+1:  cmpb $ALT_BREAK, %al                 # Alt released
     jne 2f
     movb $0, %cs:AltDown
     jmp .LTestCombination
@@ -52,14 +53,14 @@ KeyboardHandler:
     # served. Bit 1 is the keyboard's own, until the previous handler acknowledges it; any other bit is an
     # interrupt whose handler the key interrupted, with its hardware half-served: a pop-up waits for it.
     cli
-    movb $0x0B, %al
-    outb %al, $0x20
-    inb $0x20, %al
+    movb $PIC_READ_IN_SERVICE, %al
+    outb %al, $PIC_COMMAND_PORT
+    inb $PIC_COMMAND_PORT, %al
     movb %al, %ah
-    movb $0x0A, %al
-    outb %al, $0x20
+    movb $PIC_READ_REQUEST, %al
+    outb %al, $PIC_COMMAND_PORT
     sti
-    testb $0xFD, %ah
+    testb $~KEYBOARD_IRQ_BIT & 0xFF, %ah
     jnz .LDefer
 
     # DOS is idle: the previous handler deals with this scan code first, then the pop-up runs.
@@ -73,10 +74,10 @@ KeyboardHandler:
     iretw
 
 .LDefer:
-    movb $18, %cs:PendingTicks
-    cmpb $1, %cs:InputState
+    movb $REQUEST_LIFETIME_TICKS, %cs:PendingTicks
+    cmpb $INPUT_WAITING, %cs:InputState
     jne .LChain
-    movb $2, %cs:InputState
+    movb $ENTER_ADDED, %cs:InputState
     call StuffEnterKey
 
 .LChain:
@@ -91,15 +92,15 @@ StuffEnterKey:
     pushw %ds
     pushw %bx
     pushw %ax
-    movw $0x40, %ax
+    movw $BIOS_DATA_SEGMENT, %ax
     movw %ax, %ds
-    movw 0x1C, %bx
+    movw BIOS_KEYBOARD_TAIL, %bx
     movw %bx, %ax
     call NextBufferPosition
-    cmpw 0x1A, %ax
+    cmpw BIOS_KEYBOARD_HEAD, %ax
     je 1f
-    movw $0x1C0D, (%bx)
-    movw %ax, 0x1C
+    movw $ENTER_KEY_WORD, (%bx)
+    movw %ax, BIOS_KEYBOARD_TAIL
 1:  popw %ax
     popw %bx
     popw %ds
@@ -109,7 +110,7 @@ StuffEnterKey:
     .globl NextBufferPosition
 NextBufferPosition:
     addw $2, %ax
-    cmpw 0x82, %ax
+    cmpw BIOS_KEYBOARD_END, %ax
     jne 1f
-    movw 0x80, %ax
+    movw BIOS_KEYBOARD_START, %ax
 1:  ret

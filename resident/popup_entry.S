@@ -1,4 +1,5 @@
 # popup_entry.S — carries a pop-up from interrupt context onto the program's own stack, data segment and PSP.
+#include "core/shared_layout.h"
     .code16
     .text
 
@@ -41,8 +42,8 @@ PopupEntry:
     pushw %ax
     xorw %ax, %ax
     movw %ax, %ds
-    pushl 0x90                      # the interrupted program's 24h and 23h
-    pushl 0x8C
+    pushl VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)  # the interrupted program's 24h and 23h
+    pushl VECTOR_OFFSET(BREAK_VECTOR)
     movw %cs, %ax
     movw %ax, %ds
     movw %ax, %es
@@ -63,8 +64,8 @@ PopupEntry:
     xorw %ax, %ax
     movw %ax, %ds
     cli
-    popl 0x8C
-    popl 0x90
+    popl VECTOR_OFFSET(BREAK_VECTOR)
+    popl VECTOR_OFFSET(CRITICAL_ERROR_VECTOR)
     sti
     movw %sp, %dx
     pushw %ss

@@ -1,5 +1,6 @@
 # resident_state.S — the variables that the interrupt handlers, the pop-up entry and the wait for Esc share.
 # They lie in the resident code so that every handler reaches them through CS in any interrupt context.
+#include "core/shared_layout.h"
     .code16
     .text
     .globl AltDown, Busy, HotkeyDown, HotkeyMake, HotkeyBreak, PendingTicks
@@ -19,23 +20,23 @@ CursorRow:          .byte 0
 # One row per vector that Pagedock takes over (hook_table.h): the vector number, the offset of our handler in this
 # segment, then the handler found there, offset and segment. Hooking, unhooking and the unload's check go down it.
 HookTable:
-                    .byte 0x09
+                    .byte KEYBOARD_VECTOR
                     .word KeyboardHandler
 OldKeyboardVector:  .word 0, 0
-                    .byte 0x13
+                    .byte DISK_VECTOR
                     .word DiskHandler
 OldDiskVector:      .word 0, 0
-                    .byte 0x1C
+                    .byte TIMER_TICK_VECTOR
                     .word TimerTickHandler
 OldTimerVector:     .word 0, 0
-                    .byte 0x21
+                    .byte DOS_VECTOR
                     .word DosHandler
 OldDosVector:       .word 0, 0
-                    .byte 0x2F
+                    .byte MULTIPLEX_VECTOR
                     .word MultiplexHandler
 OldMultiplexVector: .word 0, 0
 HookTableEnd:
-    .set HookRows, (HookTableEnd - HookTable) / 7
+    .set HookRows, (HookTableEnd - HookTable) / HOOK_ROW_BYTES
 InDosPointer:       .word 0, 0
 InputState:         .byte 0     # 0 InputIdle, 1 InputWaiting, 2 EnterAdded
 InterruptedPsp:     .word 0

@@ -1,4 +1,5 @@
 # stay_resident.S — the last steps of the install, run in the copy of the resident part that stays.
+#include "core/shared_layout.h"
     .code16
     .text
 
@@ -23,7 +24,7 @@ StayResident:
     popw %es
     movw $BssEnd, %di
     movw %cx, %bx
-    movw $0xA5A5, %ax
+    movw $STACK_PAINT_WORD, %ax
     movw $StackPaintWords, %cx
     cld
     rep stosw

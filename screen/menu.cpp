@@ -3,13 +3,14 @@
 
 #include "core/letters.h"
 #include "core/program_table.h"
+#include "core/shared_layout.h"
 #include "platform/platform.h"
 #include "screen/renderer.h"
 #include "screen/window.h"
 
 const MenuKey MenuKeyTable[MenuKeyCount] = {
-    {0x5000, MenuDown}, {0x4D00, MenuRight},  {0x4B00, MenuLeft},
-    {0x4800, MenuUp},   {0x1C0D, MenuChoose}, {0x011B, MenuLeave},
+    {0x5000, MenuDown}, {0x4D00, MenuRight},          {0x4B00, MenuLeft},
+    {0x4800, MenuUp},   {ENTER_KEY_WORD, MenuChoose}, {0x011B, MenuLeave},
 };
 
 int16_t MenuSelection;
