@@ -24,12 +24,14 @@ void SwapBack(const ProgramEntry& entry, uint16_t handle, uint16_t written) {
     while (CheckPagingFile(handle) != 0 ||
            ReadSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) != 0 ||
            SlotCheck != written) {
+        Trace("swap-back failed");
         WriteLines(SwapBackFailedLine, StatusRow, 1);
         DrawWindow();
         while (static_cast<uint8_t>(KeyboardReadKey()) != EscCharacter) {
         }
     }
     LoadVectors(WorkVectors);
+    Trace("swap-back done");
 }
 
 // Swaps entry out of and back into the foreground's memory; returns 0 when the foreground is whole again.
@@ -37,25 +39,30 @@ int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
     WriteLines(LoadingLine, StatusRow, 1);
     DrawWindow();
     if (CheckPagingFile(handle) != 0) {
+        Trace("paging file refused before the swap-out");
         CloseScreen(handle);
-        DosClose(handle);
+        CloseStore(handle);
         return -1;
     }
     SaveVectors(WorkVectors);
     LoadVectors(InstallVectors);
     uint16_t swapParagraphs = static_cast<uint16_t>(entry.Paragraphs + SwapExtraParagraphs);
     if (WriteSlot(handle, NextSlotOffset, WorkVectors, entry.ImageSegment, swapParagraphs) != 0) {
+        Trace("swap-out failed");
         AbortPopup(WorkVectors, handle);
         return -1;
     }
+    Trace("swap-out done");
     uint16_t written = SlotCheck;
     if (ReadSlot(handle, entry.SlotOffset, WorkVectors, entry.ImageSegment, entry.Paragraphs) != 0) {
         // Part of the image may be in: the foreground comes back from the scratch slot first.
+        Trace("swap-in failed");
         SwapBack(entry, handle, written);
         AbortPopup(WorkVectors, handle);
         return -1;
     }
     LoadVectors(WorkVectors);
+    Trace("swap-in done");
     RunLoadedProgram(entry.EndSegment, handle);
     LoadVectors(InstallVectors);
     SwapBack(entry, handle, written);
@@ -65,14 +72,17 @@ int16_t LoadProgram(const ProgramEntry& entry, uint16_t handle) {
 }  // namespace
 
 extern "C" void RunPopup() {
+    Trace("pop-up");
     DosResult opened = OpenStore();
     if (opened.Failed) {
+        Trace("paging file missing");
         return;
     }
     uint16_t handle = opened.Value;
     // A file cut short, lengthened or replaced since the install is neither written nor read.
     if (CheckPagingFile(handle) != 0) {
-        DosClose(handle);
+        Trace("paging file refused");
+        CloseStore(handle);
         return;
     }
     OpenScreen(handle);
@@ -83,6 +93,7 @@ extern "C" void RunPopup() {
     }
     CloseScreen(handle);
     CloseStore(handle);
+    Trace("pop-up done");
 }
 
 void AbortPopup(const VectorSnapshot& vectors, uint16_t handle) {

@@ -445,6 +445,16 @@ TEST_F(ExtendedPopupTest, SwapsThroughTheBlockWithoutAFileCall) {
     EXPECT_EQ(moved, 3 * 1024 + 16u * (ParagraphsB + 65) * 2 + 16u * ParagraphsB + 3 * 1024);
 }
 
+TEST_F(ExtendedPopupTest, ABlockThatFailsItsCheckIsLeftWithoutADosCall) {
+    // The block's handle is no DOS file handle: refusing the store must not close a file of that number.
+    for (uint32_t length : {FileLength - 1, FileLength + 1}) {
+        PagingFileLength = length;
+        sim::Pc().Calls.clear();
+        Run({});
+        EXPECT_TRUE(NoFileCalls()) << "recorded length " << length;
+    }
+}
+
 TEST_F(ExtendedPopupTest, AMovePastTheBlocksEndIsRefusedWithoutTouchingAnything) {
     const std::vector<uint8_t> memory = Pattern(64, 0x99);
     sim::WriteBytes(0x3000, 0, memory);
