@@ -132,3 +132,18 @@ void ReleaseBlocks(uint16_t psp) {
         }
     });
 }
+
+uint16_t MemoryTop(uint16_t segment) {
+    uint16_t top = 0;
+    uint16_t conventionalTop = 0;
+    int16_t walked = WalkChain([&](const BlockHeader& header) {
+        top = header.End();
+        if (header.End() <= UpperMemoryStart) {
+            conventionalTop = header.End();
+        }
+    });
+    if (walked != 0) {
+        return 0;
+    }
+    return segment < UpperMemoryStart ? conventionalTop : top;
+}

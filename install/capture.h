@@ -32,3 +32,8 @@ int16_t FindOwnedBlocks(uint16_t& psp, uint16_t& imageSegment, uint16_t& endSegm
 // Frees every block that the program with this prefix owns, and nothing else: blocks of DOS (owner 0008h) or of any
 // other program are never freed. A damaged chain ends the walk at the damage.
 void ReleaseBlocks(uint16_t psp);
+
+// The paragraph past the end of the memory DOS manages around segment: for conventional memory the end of the last
+// block below A000h (where the BIOS's extended data or video memory begins), for upper memory the end of the chain.
+// 0 when the chain is damaged.
+uint16_t MemoryTop(uint16_t segment);

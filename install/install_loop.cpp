@@ -31,6 +31,9 @@ uint16_t ResidentSegment;
 AllocationSettings Allocation;
 // The prefix of every captured program that /z keeps resident, so that a failed install can free them again.
 uint16_t KeptPrograms[MaximumPrograms];
+// The paging file means nothing without the resident copy that wrote it: a failed install deletes it again.
+bool PagingFileCreated;
+uint16_t PagingFileHandle;  // 0, standard input, until the file is open
 
 void ReleaseKeptPrograms() {
     if (OptionPresent(KeepCapturedOption)) {
@@ -44,6 +47,14 @@ void ReleaseKeptPrograms() {
 [[noreturn]] void AbandonInstall() {
     ReleaseKeptPrograms();
     CloseExtendedStore();
+    // The file is closed before it goes: a DOS with SHARE refuses to delete an open file, and one without would
+    // write the directory entry of the deleted file back when it closes the handle at our exit.
+    if (PagingFileHandle != 0) {
+        DosClose(PagingFileHandle);
+    }
+    if (PagingFileCreated) {
+        DosDelete(PagingFilePath);
+    }
     UnhookInterrupts();
     if (ResidentSegment != DataSegment()) {
         ReturnUpperBlock(ResidentSegment);
@@ -66,10 +77,12 @@ uint16_t CreatePagingFile() {
         FailInstall(ErrorCannotInstall);
     }
     DosClose(created.Value);
+    PagingFileCreated = true;
     DosResult opened = DosOpen(PagingFilePath, ReadWriteAccess | NotInherited);
     if (opened.Failed) {
         FailInstall(ErrorCannotInstall);
     }
+    PagingFileHandle = opened.Value;
     return opened.Value;
 }
 
@@ -96,6 +109,23 @@ int16_t RecordPagingFile(uint16_t handle) {
     return read;
 }
 
+// Function 4Bh runs any other file, a batch file or a document, as if it were a .COM image.
+bool NamesProgramFile(const char* path) {
+    uint16_t length = 0;
+    while (path[length] != '\0') {
+        ++length;
+    }
+    if (length < 4 || path[length - 4] != '.') {
+        return false;
+    }
+    char extension[3];
+    for (uint16_t k = 0; k < 3; ++k) {
+        extension[k] = LowerCaseLetter(path[length - 3 + k]);
+    }
+    return (extension[0] == 'c' && extension[1] == 'o' && extension[2] == 'm') ||
+           (extension[0] == 'e' && extension[1] == 'x' && extension[2] == 'e');
+}
+
 void ReportNotRun(const char* programPath) {
     PrintLine(ErrorProgramNotFound);
     PrintLine(programPath);
@@ -106,6 +136,11 @@ bool CoversResidentPart(const ProgramEntry& entry) {
     uint32_t regionEnd = static_cast<uint32_t>(entry.EndSegment) + SwapExtraParagraphs;
     uint32_t residentHeader = static_cast<uint32_t>(ResidentSegment) - 1;
     return entry.ImageSegment < residentHeader + ProgramResidentParagraphs + 1 && residentHeader < regionEnd;
+}
+
+// Whether the wait stack above entry's image would lie beyond the memory DOS manages, in the BIOS data or video memory.
+bool RunsPastMemoryTop(const ProgramEntry& entry) {
+    return static_cast<uint32_t>(entry.EndSegment) + SwapExtraParagraphs > MemoryTop(entry.ImageSegment);
 }
 
 // The resident part stays in the upper memory block: it gets its final state, the block takes the program's name
@@ -151,7 +186,7 @@ void RunInstall() {
         if (read == ListEnd) {
             break;
         }
-        if (read == EntryTooLong) {
+        if (read == EntryTooLong || !NamesProgramFile(programPath)) {
             ReportNotRun(programPath);
             continue;
         }
@@ -173,7 +208,7 @@ void RunInstall() {
             PrintLine(ErrorNotResident);
             continue;
         }
-        if (found == ProgramSplit || CoversResidentPart(entry)) {
+        if (found == ProgramSplit || CoversResidentPart(entry) || RunsPastMemoryTop(entry)) {
             PrintLine(ErrorCannotSwap);
             LoadVectors(InstallVectors);
             ReleaseBlocks(psp);

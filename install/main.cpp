@@ -1,5 +1,6 @@
 // main.cpp — the main routine of the install phase, entered from the start-up code.
 #include "install/command_line.h"
+#include "install/dos_version.h"
 #include "install/install_loop.h"
 #include "install/messages.h"
 #include "install/output.h"
@@ -16,6 +17,7 @@ extern "C" void StartProgram() {
     SplitCommandLine(ProgramPsp, StartCommandLine);
     PrintLine(BannerLine);
     PrintLine(NoticeLine);
+    RequireDosVersion();
     SetUp(StartCommandLine.WordCount, StartCommandLine.Words);
     RunInstall();
 }

@@ -22,6 +22,7 @@ const char ErrorNotInstalled[] = "PAGEDOCK : error C0011: not installed";
 const char ErrorOtherLayout[] = "PAGEDOCK : error C0012: resident copy is of another version";
 const char ErrorHookedSince[] = "PAGEDOCK : error C0013: can't unload, a program has hooked in since";
 const char ErrorUnloadInPopup[] = "PAGEDOCK : error C0014: can't unload during a pop-up";
+const char ErrorDosTooOld[] = "PAGEDOCK : error C0015: DOS 3.1 or later required";
 
 const char UnloadedLine[] = "Pagedock removed from memory";
 const char StatusFileLine[] = "store:   paging file ";

@@ -22,6 +22,7 @@ extern const char ErrorNotInstalled[];      // C0011
 extern const char ErrorOtherLayout[];       // C0012
 extern const char ErrorHookedSince[];       // C0013
 extern const char ErrorUnloadInPopup[];     // C0014
+extern const char ErrorDosTooOld[];         // C0015
 
 extern const char UnloadedLine[];
 // The status report: each line starts with its text, a number or a name follows.

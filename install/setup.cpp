@@ -14,6 +14,15 @@
 namespace {
 
 const char PagingFileName[] = "\\pdck0000.dat";
+constexpr uint8_t AltScanCode = 0x38;
+constexpr uint8_t BreakCodeBit = 0x80;
+
+// The handler takes the low byte as the make code of the key held with Alt: 00h is no key, 38h is Alt itself, and
+// 80h to FFh are break codes, which no key press ever sends.
+bool CanBeHotkey(int16_t scanCode) {
+    uint8_t code = static_cast<uint8_t>(scanCode);
+    return code != 0 && code != AltScanCode && (code & BreakCodeBit) == 0;
+}
 
 // /s and /u work on the resident copy and take no other option.
 bool StandsAloneAsGiven() {
@@ -43,7 +52,13 @@ int16_t BuildPagingFilePath(char* path, char driveLetter, const char* directoryV
             path[length++] = *source;
         }
     }
-    for (const char* name = PagingFileName; *name != '\0'; ++name) {
+    // A directory given with its closing backslash, such as B:\, takes the name without a second one: MS-DOS
+    // refuses a doubled backslash.
+    const char* name = PagingFileName;
+    if (path[length - 1] == '\\') {
+        ++name;
+    }
+    for (; *name != '\0'; ++name) {
         path[length++] = *name;
     }
     path[length] = '\0';
@@ -92,10 +107,12 @@ void SetUp(int16_t argumentCount, char* const* arguments) {
         Unload();
     }
 
-    // A /d value too long for the path is a bad command line, reported before the installed check.
+    // A /d value too long for the path and a /h value that no key sends are a bad command line, reported before
+    // the installed check.
     const char* directory = OptionPresent(PagingDirectoryOption) ? OptionValue(PagingDirectoryOption) : nullptr;
     char driveLetter = static_cast<char>('a' + DosCurrentDrive());
-    if (BuildPagingFilePath(PagingFilePath, driveLetter, directory) != 0) {
+    HotkeyScanCode = OptionPresent(HotkeyOption) ? ParseHotkeyNumber(OptionValue(HotkeyOption)) : DefaultHotkeyScanCode;
+    if (BuildPagingFilePath(PagingFilePath, driveLetter, directory) != 0 || !CanBeHotkey(HotkeyScanCode)) {
         PrintLine(ErrorInvalidParameter);
         ErrorExit();
     }
@@ -111,5 +128,4 @@ void SetUp(int16_t argumentCount, char* const* arguments) {
 
     RestoreScreen = OptionPresent(RestoreScreenOption);
     KeepVideoMode = OptionPresent(KeepVideoModeOption);
-    HotkeyScanCode = OptionPresent(HotkeyOption) ? ParseHotkeyNumber(OptionValue(HotkeyOption)) : DefaultHotkeyScanCode;
 }

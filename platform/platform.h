@@ -82,6 +82,7 @@ DosResult DosOpen(const char* path, uint8_t accessMode);                        
 DosResult DosClose(uint16_t handle);                                                         // 3Eh
 SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset);                     // 42h
 uint8_t DosCurrentDrive();                                                                   // 19h
+uint16_t DosVersion();                                                                       // 30h: major << 8 | minor
 uint8_t DosInputStatus();                                                                    // 0Bh
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);                // 4Bh, AL=0
 DosResult DosFreeMemory(uint16_t segment);                                                   // 49h

@@ -18,6 +18,14 @@ constexpr uint8_t ReadMapSelect = 4;
 constexpr uint16_t Sequencer = 0x3C4;
 constexpr uint8_t MapMask = 2;
 
+constexpr uint8_t MemoryMode = 4;
+constexpr uint8_t GraphicsMode = 5;
+constexpr uint8_t Miscellaneous = 6;
+// Planes one by one: chain-4 and odd/even off, read and write mode 0, graphics in a 64 KB window at A000h.
+constexpr uint8_t PlanarMemoryMode = 0x06;
+constexpr uint8_t PlanarGraphicsMode = 0x00;
+constexpr uint8_t PlanarMiscellaneous = 0x05;
+
 constexpr uint16_t PlaneSegment = 0xA000;
 constexpr uint8_t KeepMemory = 0x80;  // mode set bit: leave video memory as it is
 constexpr uint8_t TextMode = 3;
@@ -37,6 +45,15 @@ bool IsEightyColumnText(uint8_t mode) {
 bool AdapterStateFits() {
     VideoStateSize size = VideoQueryStateSize(AdapterStates);
     return size.Supported == StateSizeSupported && size.Blocks <= ScreenSaveBufferSize / 64;
+}
+
+// The text mode set loads its font into plane 2. Mode 13h chains the planes (chain-4) and modes 4 and 6 lie at
+// B800h with even and odd bytes in different planes, so Read Map Select and Map Mask reach plane 2 as such only
+// once the addressing is planar. The next mode set or the adapter state restore puts the mode's own registers back.
+void SelectPlanarAccess() {
+    SetRegister(Sequencer, MemoryMode, PlanarMemoryMode);
+    SetRegister(GraphicsController, GraphicsMode, PlanarGraphicsMode);
+    SetRegister(GraphicsController, Miscellaneous, PlanarMiscellaneous);
 }
 
 void SaveWindowArea() {
@@ -88,6 +105,7 @@ void RemoveWindow(uint16_t handle) {
 }
 
 void SaveVideoPlanes(uint16_t handle) {
+    SelectPlanarAccess();
     SetRegister(GraphicsController, ReadMapSelect, 2);
     SeekStore(handle, PlaneTwoOffset);
     WriteFar(handle, PlaneSegment, 0, PlaneBytes);
@@ -100,6 +118,7 @@ void SaveVideoPlanes(uint16_t handle) {
 void RestoreVideoPlanes(uint16_t handle, uint8_t mode) {
     ReadTextPage(handle);
     VideoSetMode(static_cast<uint8_t>(mode | KeepMemory));
+    SelectPlanarAccess();
     SetRegister(Sequencer, MapMask, 1 << 2);
     SeekStore(handle, PlaneTwoOffset);
     ReadFar(handle, PlaneSegment, 0, PlaneBytes);

@@ -7,10 +7,20 @@
 #include "platform/sim/log.h"
 #include "resident/install_check.h"
 
+namespace {
+
+constexpr uint8_t ShareCheckFunction = 0x10;
+constexpr uint8_t ShareInstalledAnswer = 0xFF;
+
+}  // namespace
+
 uint8_t Multiplex(uint8_t function, uint8_t value) {
     sim::Record(sim::CallKind::Interrupt, 0x2F, static_cast<uint16_t>((function << 8) | value));
     if (function == InstallCheckFunction && sim::Pc().InstalledCopy) {
         return InstallCheckFunction;
+    }
+    if (function == ShareCheckFunction && value == 0 && sim::Pc().ShareInstalled) {
+        return ShareInstalledAnswer;
     }
     return value;
 }

@@ -203,10 +203,17 @@ DosResult DosCreate(const char* path, uint16_t attribute) {
 
 DosResult DosDelete(const char* path) {
     sim::Record(sim::CallKind::Interrupt, 0x21, 0x4100, 0, 0, NearOffset(path), DataSegment());
-    std::error_code error;
-    if (!std::filesystem::remove(sim::HostPath(path), error)) {
+    std::string host = sim::HostPath(path);
+    if (!std::filesystem::is_regular_file(host)) {
         return Failure(ErrorFileNotFound);
     }
+    if (sim::Pc().ReadOnlyFiles.count(WithDrive(path)) != 0) {
+        return Failure(ErrorAccessDenied);
+    }
+    if (sim::Pc().DiskFree >= 0) {
+        sim::Pc().DiskFree += FileSize(host);
+    }
+    std::filesystem::remove(host);
     return Success(0);
 }
 
@@ -254,6 +261,11 @@ SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset) {
 uint8_t DosCurrentDrive() {
     sim::Record(sim::CallKind::Interrupt, 0x21, 0x1900);
     return sim::Pc().CurrentDrive;
+}
+
+uint16_t DosVersion() {
+    sim::Record(sim::CallKind::Interrupt, 0x21, 0x3000);
+    return sim::Pc().Version;
 }
 
 uint8_t DosInputStatus() {

@@ -9,6 +9,10 @@ namespace {
 constexpr uint32_t PlaneWindowStart = 0xA0000;
 constexpr uint32_t PlaneWindowEnd = 0xB0000;
 
+bool Chained() {
+    return (Pc().SequencerMemoryMode & Chain4) != 0;
+}
+
 }  // namespace
 
 Call& Record(CallKind kind, uint8_t number, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t ds,
@@ -20,7 +24,11 @@ Call& Record(CallKind kind, uint8_t number, uint16_t ax, uint16_t bx, uint16_t c
 uint8_t FarByte(uint16_t segment, uint16_t offset) {
     uint32_t address = Linear(segment, offset);
     if (address >= PlaneWindowStart && address < PlaneWindowEnd) {
-        return Pc().Planes[Pc().ReadMapSelect & 3][address - PlaneWindowStart];
+        uint32_t at = address - PlaneWindowStart;
+        if (Chained()) {
+            return Pc().Planes[at & 3][at >> 2];
+        }
+        return Pc().Planes[Pc().ReadMapSelect & 3][at];
     }
     return Pc().Memory[address];
 }
@@ -28,6 +36,13 @@ uint8_t FarByte(uint16_t segment, uint16_t offset) {
 void SetFarByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t address = Linear(segment, offset);
     if (address >= PlaneWindowStart && address < PlaneWindowEnd) {
+        uint32_t at = address - PlaneWindowStart;
+        if (Chained()) {
+            if (Pc().MapMask & (1 << (at & 3))) {
+                Pc().Planes[at & 3][at >> 2] = value;
+            }
+            return;
+        }
         for (int plane = 0; plane < 4; ++plane) {
             if (Pc().MapMask & (1 << plane)) {
                 Pc().Planes[plane][address - PlaneWindowStart] = value;
@@ -149,6 +164,8 @@ void OutPort(uint16_t port, uint8_t value) {
         case 0x3C5:
             if (pc.SequencerIndex == 2)
                 pc.MapMask = value & 0x0F;
+            if (pc.SequencerIndex == 4)
+                pc.SequencerMemoryMode = value;
             break;
         default:
             break;

@@ -134,6 +134,7 @@ std::vector<Call> DosCalls(uint8_t function) {
 void SetBiosVideoMode(uint8_t mode) {
     Pc().Memory[0x449] = static_cast<uint8_t>(mode & 0x7F);
     Pc().Memory[0x487] = static_cast<uint8_t>((Pc().Memory[0x487] & 0x7F) | (mode & 0x80));
+    Pc().SequencerMemoryMode = (mode & 0x7F) == 0x13 ? Chain4 | 0x06 : 0x06;
 }
 
 }  // namespace sim

@@ -28,6 +28,8 @@ struct Call {
     uint8_t AL() const { return static_cast<uint8_t>(AX); }
 };
 
+constexpr uint8_t Chain4 = 0x08;
+
 // Thrown where a real program would have ended: function 4Ch or 31h.
 struct ProgramExit {
     uint8_t ReturnCode;
@@ -44,12 +46,13 @@ struct OpenFile {
 };
 
 struct Machine {
-    std::vector<uint8_t> Memory;     // 1 MB of conventional and upper memory
-    std::vector<uint8_t> Planes[4];  // VGA planes behind segment A000h
-    uint8_t GraphicsIndex = 0;       // port 3CEh
-    uint8_t ReadMapSelect = 0;       // Graphics Controller register 4
-    uint8_t SequencerIndex = 0;      // port 3C4h
-    uint8_t MapMask = 0x0F;          // Sequencer register 2
+    std::vector<uint8_t> Memory;      // 1 MB of conventional and upper memory
+    std::vector<uint8_t> Planes[4];   // VGA planes behind segment A000h
+    uint8_t GraphicsIndex = 0;        // port 3CEh
+    uint8_t ReadMapSelect = 0;        // Graphics Controller register 4
+    uint8_t SequencerIndex = 0;       // port 3C4h
+    uint8_t MapMask = 0x0F;           // Sequencer register 2
+    uint8_t SequencerMemoryMode = 6;  // Sequencer register 4 (Chain4: address bits 0-1 choose the plane)
     bool InterruptsEnabled = true;
     std::vector<Call> Calls;              // every service performed, in order
     std::vector<std::string> TraceLines;  // what the program wrote to the debug channel
@@ -66,6 +69,8 @@ struct Machine {
     std::vector<uint32_t> CriticalErrorVectors;
     std::function<void(uint16_t)> OnKeyRead;  // called with each key that INT 16h function 00h hands out
     uint8_t CurrentDrive = 2;                 // 0 = A
+    uint16_t Version = 0x0400;                // function 30h: major << 8 | minor
+    bool ShareInstalled = false;              // SHARE answers INT 2Fh AX=1000h
     bool InstalledCopy = false;               // a resident copy answers the installed check
     uint16_t InstalledSegment = 0;            // BX and CX of its answer to the status query; 0 from an older copy
     uint16_t InstalledLayout = 0;

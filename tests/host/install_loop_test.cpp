@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/program_table.h"
+#include "install/capture.h"
 #include "install/program_list.h"
 #include "install/setup.h"
 #include "platform/sim/memory_arena.h"
@@ -356,6 +357,7 @@ TEST_P(InstallFailureTest, PrintsRemovesTheHooksAndEndsWithOne) {
     sim::ProgramBehaviour quits;
     quits.StaysResident = false;
     Program("c:\\quits.com", quits);
+    Program("c:\\quits.bat", quits);
     sim::Pc().DiskFree = GetParam().DiskFree;
     sim::ProgramExit exit = Install(GetParam().List, GetParam().Words);
     EXPECT_FALSE(exit.StayedResident);
@@ -366,6 +368,8 @@ TEST_P(InstallFailureTest, PrintsRemovesTheHooksAndEndsWithOne) {
     EXPECT_EQ(ResidentDoubles.UnhookCount, 1);
     EXPECT_TRUE(VectorsAsBefore());
     EXPECT_TRUE(NoProgramBlocksAbove());
+    EXPECT_FALSE(sim::FileExists("c:\\pdck0000.dat")) << "a failed install leaves no paging file";
+    EXPECT_TRUE(sim::Pc().Files.empty()) << "and no file open";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,6 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"PAGEDOCK : error C0008: program did not stay resident",
                      "PAGEDOCK : error C0002: no programs were loaded"}},
         FailureCase{"NoSuchDirectory", "c:\\a.com\r", {"/dc:\\nodir"}, -1, {"PAGEDOCK : error C0005: can't install"}},
+        FailureCase{"NothingButABatchFile",
+                    "c:\\quits.bat\r",
+                    {},
+                    -1,
+                    {NotFoundLine[0], "c:\\quits.bat", "PAGEDOCK : error C0002: no programs were loaded"}},
         FailureCase{
             "ListMissing", "", {"/fc:\\nolist.txt"}, -1, {"PAGEDOCK : error C0006: can't open program name list"}},
         FailureCase{"DiskFullAtSecondSlot",
@@ -394,13 +403,79 @@ INSTANTIATE_TEST_SUITE_P(
                     {"PAGEDOCK : error C0007: not enough disk space"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(InstallTest, DiskFullAtSecondSlotKeepsTheFirstSlotAndPartOfTheSecond) {
+TEST_F(InstallTest, DiskFullAtSecondSlotClosesAndDeletesThePartlyWrittenFile) {
     Program("c:\\a.com", Sized(0x100));
     Program("c:\\b.com", Sized(0x100));
     uint32_t firstSlotEnd = ScreenAreaSize + 1024 + 16 * (0x100 + 0x11 + 1);
     sim::Pc().DiskFree = firstSlotEnd + 1500;
     Install("c:\\a.com\rc:\\b.com\r");
-    EXPECT_EQ(PagingFileLength(), firstSlotEnd + 1500);
+    ASSERT_EQ(sim::DosCalls(0x41).size(), 1u);
+    auto calls = sim::Pc().Calls;
+    auto deleted = std::find_if(calls.begin(), calls.end(), [](const sim::Call& c) { return c.AX == 0x4100; });
+    auto closed = std::find_if(calls.rbegin(), calls.rend(), [](const sim::Call& c) { return c.AX == 0x3E00; });
+    EXPECT_LT(calls.rend() - closed - 1, deleted - calls.begin()) << "the handle is closed before the file goes";
+    EXPECT_FALSE(sim::FileExists("c:\\pdck0000.dat"));
+    EXPECT_EQ(sim::Pc().DiskFree, firstSlotEnd + 1500) << "the disk space is free again";
+}
+
+TEST_F(InstallTest, OnlyComAndExeFilesAreRunAndEveryOtherEntryIsReported) {
+    // Each of these would run: DOS takes any file for a .COM image.
+    const std::vector<std::string> others = {"c:\\go.bat", "c:\\readme.txt", "c:\\tsr", "c:\\a.co", "c:\\.com.bak"};
+    std::string list;
+    std::vector<std::string> lines;
+    for (const std::string& path : others) {
+        Program(path);
+        list += path + "\r";
+        lines.push_back(NotFoundLine[0]);
+        lines.push_back(path);
+    }
+    Program("c:\\tsr\\one.com", Sized(0x40));
+    Program("c:\\two.exe", Sized(0x40));
+    sim::ProgramExit exit = Install(list + "C:\\TSR\\ONE.COM\rc:\\two.eXe\r");
+    EXPECT_TRUE(exit.StayedResident);
+    EXPECT_EQ(OutputLines(), lines);
+    ASSERT_EQ(ProgramCount, 2);
+    EXPECT_STREQ(ProgramTable[0].Name, "one.com");
+    EXPECT_STREQ(ProgramTable[1].Name, "two.exe");
+    EXPECT_EQ(sim::DosCalls(0x4B).size(), 2u) << "no other entry reached function 4Bh";
+}
+
+// The program's main block ends so that its wait stack and the paragraph after it end at the top of memory, or one
+// paragraph beyond it.
+class MemoryTopTest : public InstallTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(MemoryTopTest, AProgramWhoseWaitStackRunsPastTheTopIsFreedAndNotCaptured) {
+    const uint16_t beyond = GetParam();
+    const uint16_t end = static_cast<uint16_t>(sim::ConventionalEnd - SwapExtraParagraphs + beyond);
+    const uint16_t psp = static_cast<uint16_t>(ProgramPsp + ProgramParagraphs + 0x12);
+    Program("c:\\high.com", Sized(static_cast<uint16_t>(end - psp)));
+    Program("c:\\b.com", Sized(0x100, 0));
+    Install("c:\\high.com\rc:\\b.com\r");
+    if (beyond == 0) {
+        EXPECT_TRUE(OutputLines().empty());
+        ASSERT_EQ(ProgramCount, 2);
+        EXPECT_EQ(ProgramTable[0].EndSegment, end);
+        return;
+    }
+    EXPECT_EQ(OutputLines(), std::vector<std::string>{"PAGEDOCK : error C0010: program's memory can't be swapped"});
+    ASSERT_EQ(ProgramCount, 1);
+    EXPECT_STREQ(ProgramTable[0].Name, "b.com");
+    EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(psp - 1)).Owner, 0)
+        << "the program that could not be captured is freed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MemoryTopTest, ::testing::Values(0, 1, 0x40));
+
+TEST_F(InstallTest, TheTopOfMemoryIsWhereDosEndsItsChainBelowA000h) {
+    // A BIOS that keeps 1 KB of extended data at 9FC0h: DOS's last block ends there.
+    sim::LayOutChain(0x0100, {{sim::DosOwner, 0x3F},
+                              {ProgramPsp, static_cast<uint16_t>(ProgramPsp - 1 - 0x141)},
+                              {ProgramPsp, ProgramParagraphs},
+                              {0, static_cast<uint16_t>(0x9FC0 - (ProgramPsp + ProgramParagraphs) - 1)}});
+    EXPECT_EQ(MemoryTop(0x1000), 0x9FC0);
+    sim::AddUpperMemory(0xC800, {{0x1234, 0x100}, {0, 0x16FE}});
+    EXPECT_EQ(MemoryTop(0x1000), 0x9FFF) << "DOS's link block to upper memory starts at 9FFFh";
+    EXPECT_EQ(MemoryTop(0xC900), 0xE000);
 }
 
 TEST_F(InstallTest, ReadOnlyListIsC0006) {

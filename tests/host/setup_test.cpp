@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"swap", "c:swap\\pdck0000.dat"},                 // relative to the drive's directory
                       PathCase{"", "c:\\pdck0000.dat"},                         // empty value
                       PathCase{"e:", "e:\\pdck0000.dat"},                       // bare drive
-                      PathCase{"\\swap\\", "c:\\swap\\\\pdck0000.dat"},         // trailing backslash is kept
+                      PathCase{"\\swap\\", "c:\\swap\\pdck0000.dat"},           // no second backslash
+                      PathCase{"B:\\", "B:\\pdck0000.dat"},                     // a root given as such
+                      PathCase{"\\", "c:\\pdck0000.dat"},                       //
                       PathCase{"c:\\swap/ftsr.lst", "c:\\swap\\pdck0000.dat"},  // a slash ends the value
                       PathCase{"x", "c:x\\pdck0000.dat"},                       // one character, no drive
                       PathCase{"\\abcdefghijklmno", "c:\\abcdefghijklmno\\pdck0000.dat"},  // 16: fills 31 + NUL
@@ -86,6 +88,14 @@ TEST_F(SetUpTest, DriveHotkeyAndMonochromeScreen) {
     EXPECT_EQ(ScreenSegment, MonochromeSegment);
     EXPECT_EQ(HighlightAttribute, 0x70);
     EXPECT_EQ(HotkeyScanCode, 42);
+}
+
+TEST_F(SetUpTest, EveryLowByteThatAKeySendsWithAltIsAHotkey) {
+    for (int16_t value : {1, 0x1D, 0x37, 0x39, 0x7F, 0x12A}) {
+        sim::Reset();
+        EXPECT_FALSE(Run({"/ftsr.lst", "/h" + std::to_string(value)}).has_value()) << value;
+        EXPECT_EQ(HotkeyScanCode, value);
+    }
 }
 
 TEST_F(SetUpTest, InstalledCheckPassesAnAnswerThatIsNotTheInstalledValue) {
@@ -140,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"/?"}, false, 0, HelpLines}, ErrorCase{{"/q", "/?"}, true, 0, HelpLines},
         ErrorCase{{}, false, 1, {"PAGEDOCK : error C0004: /f parameter missing", "pagedock/? for help"}},
         ErrorCase{{"/q", "/fa"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        // Low bytes that no key sends with Alt: none, Alt itself, a break code; reported before the installed check.
+        ErrorCase{{"/fa", "/h00"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h56"}, true, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h128"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h184"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h255"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h-1"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
+        ErrorCase{{"/fa", "/h312"}, false, 1, {"PAGEDOCK : error C0003: invalid parameter", "pagedock/? for help"}},
         ErrorCase{{"/fa", "/d\\abcdefghijklmnop"},
                   true,
                   1,

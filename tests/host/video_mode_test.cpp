@@ -50,6 +50,12 @@ std::vector<std::string> Trace(uint16_t handle) {
 const std::vector<std::string> SwitchOpening = {"int 10 0F00",
                                                 "int 10 1C00 cx=0007",
                                                 "int 10 1C01 cx=0007 buffer",
+                                                "out 3C4 04",
+                                                "out 3C5 06",
+                                                "out 3CE 05",
+                                                "out 3CF 00",
+                                                "out 3CE 06",
+                                                "out 3CF 05",
                                                 "out 3CE 04",
                                                 "out 3CF 02",
                                                 "int 21 4200 to 0",
@@ -64,6 +70,12 @@ std::vector<std::string> SwitchClosing(uint8_t mode) {
     return {"int 21 4200 to 16384",
             "int 21 3F00 4000 B800:0000 at 16384",
             "int 10 00" + Hex(mode | 0x80, 2),
+            "out 3C4 04",
+            "out 3C5 06",
+            "out 3CE 05",
+            "out 3CF 00",
+            "out 3CE 06",
+            "out 3CF 05",
             "out 3C4 02",
             "out 3C5 04",
             "int 21 4200 to 0",
@@ -183,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(NotEightyColumnText, ModeSwitchTest,
                          ::testing::Values(0x12,    // 640 x 480 graphics
                                            0x01,    // 40-column text
                                            0x00,    // 40-column text
-                                           0x13,    // 320 x 200 graphics
+                                           0x13,    // 320 x 200 graphics, 256 colours, planes chained
+                                           0x0D,    // 320 x 200, 16 colours
+                                           0x0E,    // 640 x 200, 16 colours
+                                           0x10,    // 640 x 350, 16 colours
+                                           0x04,    // 320 x 200, 4 colours at B800h
+                                           0x06,    // 640 x 200, 2 colours at B800h
                                            0x83));  // text mode 3 reported with bit 7 set
 
 TEST_F(VideoModeTest, AFortyColumnPageComesUpAsTextPage0) {

@@ -9,6 +9,18 @@ DosResult DosCreate(const char* path, uint16_t attribute) {
     return CallDos(registers);
 }
 
+DosResult DosDelete(const char* path) {
+    Registers registers = RegistersWithAx(0x4100);
+    registers.DX = NearOffset(path);
+    return CallDos(registers);
+}
+
+uint16_t DosVersion() {
+    Registers registers = RegistersWithAx(0x3000);
+    uint16_t version = CallDos(registers).Value;
+    return static_cast<uint16_t>((version << 8) | (version >> 8));
+}
+
 uint8_t DosCurrentDrive() {
     Registers registers = RegistersWithAx(0x1900);
     return static_cast<uint8_t>(CallDos(registers).Value);
