@@ -8,3 +8,5 @@ uint8_t KeepVideoMode;
 uint32_t NextSlotOffset;
 uint32_t PagingFileLength;
 uint16_t PagingFileCheck;
+uint16_t FirstBlockHeader;
+uint8_t ShareLoadedFirst;

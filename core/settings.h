@@ -17,3 +17,8 @@ extern uint32_t NextSlotOffset;
 // vectors, which nothing rewrites afterwards. Every pop-up compares the file with them before it moves anything.
 extern uint32_t PagingFileLength;
 extern uint16_t PagingFileCheck;
+
+// The first memory control block, for the resident part's walk of the chain (it has no list of lists of its own).
+extern uint16_t FirstBlockHeader;
+// SHARE answered at the install, so it lies below the memory of every captured program.
+extern uint8_t ShareLoadedFirst;

@@ -30,18 +30,12 @@ BlockHeader ReadHeader(uint16_t segment) {
     return BlockHeader{segment, PeekByte(segment, 0), PeekWord(segment, 1), PeekWord(segment, 3)};
 }
 
-// DOS keeps the segment of the first memory control block in the word just before its list of lists.
-uint16_t FirstHeader() {
-    FarPointer lists = DosListOfLists();
-    return PeekWord(lists.Segment, static_cast<uint16_t>(lists.Offset - 2));
-}
-
 // Hands every header from the first one up to the 'Z' header to visit, each one read before visit sees it.
 // 0 when the walk reached 'Z'; -1 when it met a header that is neither 'M' nor 'Z', or a block that ends beyond
 // FFFFh. Every step goes up, so a chain that does not end is caught by the latter.
 template <typename Visit>
 int16_t WalkChain(Visit visit) {
-    uint16_t segment = FirstHeader();
+    uint16_t segment = FirstMemoryBlock();
     for (;;) {
         BlockHeader header = ReadHeader(segment);
         uint32_t next = static_cast<uint32_t>(segment) + header.Size + 1;
@@ -66,6 +60,12 @@ bool WasNoted(uint16_t psp) {
 }
 
 }  // namespace
+
+// DOS keeps the segment of the first memory control block in the word just before its list of lists.
+uint16_t FirstMemoryBlock() {
+    FarPointer lists = DosListOfLists();
+    return PeekWord(lists.Segment, static_cast<uint16_t>(lists.Offset - 2));
+}
 
 int16_t RunProgram(const char* path, const char* commandTail) {
     ExecParameters.CommandTail = FarPointer{NearOffset(commandTail), DataSegment()};

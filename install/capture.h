@@ -13,6 +13,9 @@ extern ExecParameterBlock ExecParameters;
 // through DOS function 4Bh. 0 once DOS has run it (it has ended, resident or not), -1 when DOS refused it.
 int16_t RunProgram(const char* path, const char* commandTail);
 
+// The segment of the first memory control block, as DOS's list of lists gives it.
+uint16_t FirstMemoryBlock();
+
 // Remembers the program segment prefix of every program main block in the chain, right before a RunProgram, so
 // that FindOwnedBlocks can tell the program that this run leaves behind from every program that was there before.
 void NoteResidentPrograms();

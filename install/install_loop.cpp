@@ -3,6 +3,7 @@
 
 #include "core/letters.h"
 #include "core/program_table.h"
+#include "core/settings.h"
 #include "install/capture.h"
 #include "install/extended_store.h"
 #include "install/hooks.h"
@@ -13,6 +14,7 @@
 #include "install/setup.h"
 #include "install/upper_memory.h"
 #include "platform/platform.h"
+#include "popup/share_guard.h"
 #include "resident/stay_resident.h"
 #include "swap/paging_file.h"
 #include "swap/store.h"
@@ -168,6 +170,8 @@ void RunInstall() {
     ResidentSegment = upper != 0 ? upper : DataSegment();
     HookInterrupts(HotkeyScanCode, ResidentSegment);
     SaveVectors(InstallVectors);
+    FirstBlockHeader = FirstMemoryBlock();
+    ShareLoadedFirst = Multiplex(ShareFunction, 0) == ShareInstalled;
     // Without a driver, or without enough extended memory, /x gives way to the paging file without a word.
     bool extended = OptionPresent(ExtendedMemoryOption) && OpenExtendedStore();
     uint16_t handle = extended ? StoreBlockHandle : CreatePagingFile();

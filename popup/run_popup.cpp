@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "popup/loaded_program.h"
+#include "popup/share_guard.h"
 #include "screen/menu.h"
 #include "screen/renderer.h"
 #include "screen/video_mode.h"
@@ -87,6 +88,9 @@ extern "C" void RunPopup() {
     }
     OpenScreen(handle);
     for (int16_t index; (index = RunMenu()) >= 0;) {
+        if (SwapRegionHoldsShare(ProgramTable[index])) {
+            continue;
+        }
         if (LoadProgram(ProgramTable[index], handle) != 0) {
             return;
         }

@@ -1,4 +1,5 @@
-// dos_services.cpp — the DOS services (INT 21h) that the resident program uses, for real-mode DOS.
+// dos_services.cpp — the DOS services (INT 21h) and the multiplex call that the resident program uses, for real-mode
+// DOS.
 #include "platform/dos/inline_interrupt.h"
 #include "platform/platform.h"
 
@@ -46,4 +47,9 @@ SeekResult DosSeek(uint16_t handle, SeekMethod method, uint32_t offset) {
         Interrupt<0x21>(static_cast<uint16_t>(0x4200 | method), handle, static_cast<uint16_t>(offset >> 16),
                         static_cast<uint16_t>(offset), DataSegment());
     return SeekResult{(result.Flags & CarryFlagBit) != 0, (static_cast<uint32_t>(result.DX) << 16) | result.AX};
+}
+
+uint8_t Multiplex(uint8_t function, uint8_t value) {
+    return static_cast<uint8_t>(
+        Interrupt<0x2F>(static_cast<uint16_t>((function << 8) | value), 0, 0, 0, DataSegment()).AX);
 }

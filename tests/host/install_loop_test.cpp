@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/program_table.h"
+#include "core/settings.h"
 #include "install/capture.h"
 #include "install/program_list.h"
 #include "install/setup.h"
@@ -588,7 +589,7 @@ TEST_P(ExtendedInstallFailureTest, EveryFailedInstallFreesTheBlock) {
     EXPECT_EQ(OutputLines(), expected);
     EXPECT_EQ(sim::Pc().XmsBlocks.size(), 0u);
     EXPECT_EQ(sim::Pc().XmsFreeKilobytes, GetParam().DiskFree);
-    EXPECT_EQ(sim::InterruptCalls(0x2F).size(), 3u) << "the installed check and the driver's two queries";
+    EXPECT_EQ(sim::InterruptCalls(0x2F).size(), 4u) << "the installed check, SHARE's and the driver's two queries";
     EXPECT_FALSE(sim::FileExists("c:\\pdck0000.dat"));
     EXPECT_TRUE(VectorsAsBefore());
 }
@@ -614,5 +615,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "BlockFullAtScratchSlot", "c:\\a.com\r", {"/z"}, 26, {"PAGEDOCK : error C0007: not enough disk space"}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(InstallTest, TheInstallNotesTheChainStartAndWhetherShareIsThereAlready) {
+    Program("c:\\a.com");
+    for (bool share : {false, true}) {
+        sim::Pc().ShareInstalled = share;
+        FirstBlockHeader = 0;
+        Install("c:\\a.com\r");
+        EXPECT_EQ(FirstBlockHeader, 0x0100);
+        EXPECT_EQ(ShareLoadedFirst, share ? 1 : 0);
+    }
+}
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "install/setup.h"
+#include "platform/sim/memory_arena.h"
 #include "popup/error_vectors.h"
 #include "popup/wait_for_esc.h"
 #include "resident_doubles.h"
@@ -480,5 +482,73 @@ TEST_F(ExtendedPopupTest, AMovePastTheBlocksEndIsRefusedWithoutTouchingAnything)
     EXPECT_EQ(SeekStore(StoreBlockHandle, FileLength - 16), 0);
     EXPECT_EQ(ReadStore(StoreBlockHandle, 0x3000, 0, 16), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// SHARE, resident or not, its program block at Header (0x100 paragraphs), named or not; the program chosen.
+struct ShareCase {
+    const char* Name;
+    bool Installed;
+    uint16_t Header;
+    uint16_t Owner;  // of SHARE's block: Header + 1 for its own program block, 0 for a freed block that kept the name
+    bool Named;
+    bool LoadedFirst;  // SHARE answered at the install
+    uint16_t Key;
+    bool Loads;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ShareGuardTest : public RunPopupTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(ShareGuardTest, AProgramWhoseSwapRegionHoldsShareIsNotLoaded) {
+    const ShareCase& c = GetParam();
+    constexpr uint16_t ChainStart = 0x1000;
+    constexpr uint16_t ShareSize = 0x100;
+    const uint16_t afterShare = static_cast<uint16_t>(c.Header + ShareSize + 1);
+    sim::LayOutChain(ChainStart, {{sim::DosOwner, static_cast<uint16_t>(c.Header - ChainStart - 1)},
+                                  {c.Owner, ShareSize},
+                                  {0, static_cast<uint16_t>(sim::ConventionalEnd - afterShare - 1)}});
+    if (c.Named) {
+        sim::WriteBytes(c.Header, 8, {'S', 'H', 'A', 'R', 'E', 0, 0, 0});
+    }
+    FirstBlockHeader = ChainStart;
+    ShareLoadedFirst = c.LoadedFirst;
+    sim::Pc().ShareInstalled = c.Installed;
+    std::vector<uint8_t> memory = sim::ReadBytes(ImageSegment, 0, ForegroundBytes);
+
+    Run(c.Loads ? std::vector<uint16_t>{c.Key, KeyEsc, KeyEsc} : std::vector<uint16_t>{c.Key, KeyEsc});
+
+    EXPECT_EQ(ResidentDoubles.WaitStacks.size(), c.Loads ? 1u : 0u);
+    if (!c.Loads) {
+        EXPECT_TRUE(sim::DosCalls(0x40).empty()) << "nothing is swapped";
+        for (const sim::Call& read : sim::DosCalls(0x3F)) {
+            EXPECT_TRUE(read.DS < ImageSegment || read.DS >= ImageSegment + ForegroundBytes / 16)
+                << "a read into the foreground's memory at " << read.DS;
+        }
+    }
+    EXPECT_EQ(sim::ReadBytes(ImageSegment, 0, ForegroundBytes), memory);
+    EXPECT_EQ(LiveVectors(), ForegroundVectors);
+    EXPECT_TRUE(sim::Pc().Files.empty());
+}
+
+// Program a swaps 2000h up to 2071h (its 30h paragraphs and 65 more), program b up to 2091h.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShareGuardTest,
+    ::testing::Values(ShareCase{"NoShare", false, 0x2040, 0x2041, true, false, KeyA, true},
+                      ShareCase{"InsideTheRegion", true, 0x2040, 0x2041, true, false, KeyA, false},
+                      ShareCase{"InsideTheRegionLoadedFirstToo", true, 0x2040, 0x2041, true, true, KeyA, false},
+                      ShareCase{"RightAboveTheRegionOfA", true, 0x2071, 0x2072, true, false, KeyA, true},
+                      ShareCase{"InsideTheLargerRegionOfB", true, 0x2071, 0x2072, true, false, KeyB, false},
+                      ShareCase{"EndingInTheFirstParagraph", true, 0x1F00, 0x1F01, true, false, KeyA, false},
+                      ShareCase{"EndingRightBelow", true, 0x1EFF, 0x1F00, true, false, KeyA, true},
+                      ShareCase{"UnnamedLoadedFirst", true, 0x2040, 0x2041, false, true, KeyA, true},
+                      ShareCase{"UnnamedLoadedAfter", true, 0x2040, 0x2041, false, false, KeyA, false},
+                      ShareCase{"AFreedBlockThatKeptTheName", true, 0x2040, 0, true, true, KeyA, true}),
+    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-// dos_services.cpp — the DOS services (INT 21h) and the multiplex call that only the install uses, for real-mode DOS.
+// dos_services.cpp — the DOS services (INT 21h) that only the install uses, for real-mode DOS.
 #include "platform/dos/interrupt.h"
 #include "platform/platform.h"
 
@@ -104,20 +104,8 @@ void DosKeepResident(uint8_t returnCode, uint16_t paragraphs) {
     __builtin_unreachable();
 }
 
-uint8_t Multiplex(uint8_t function, uint8_t value) {
-    Registers registers = RegistersWithAx(static_cast<uint16_t>((function << 8) | value));
-    CallInterrupt(0x2F, registers);
-    return static_cast<uint8_t>(registers.AX);
-}
-
 MultiplexAnswer MultiplexQuery(uint8_t function, uint8_t value) {
     Registers registers = RegistersWithAx(static_cast<uint16_t>((function << 8) | value));
     CallInterrupt(0x2F, registers);
     return MultiplexAnswer{static_cast<uint8_t>(registers.AX), registers.BX, registers.CX};
-}
-
-DosResult DosDelete(const char* path) {
-    Registers registers = RegistersWithAx(0x4100);
-    registers.DX = NearOffset(path);
-    return CallDos(registers);
 }
