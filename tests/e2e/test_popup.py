@@ -1,4 +1,4 @@
-"""test_popup.py — Pagedock's pop-up in DOSBox and on MS-DOS: menu, loads under a checking foreground, deferred pop-ups, mode 12h."""
+"""test_popup.py — Pagedock's pop-up in DOSBox and on MS-DOS: menu, loads under a checking foreground, deferred pop-ups, graphics modes."""
 
 import time
 
@@ -27,9 +27,10 @@ NO_WINDOW_SECONDS = 2.0
 # A deferred request lasts 18 timer ticks (just under a second), and a console call that comes back within them
 # brings another pop-up: the tests let it run out, with room for a DOSBox that runs behind.
 REQUEST_SECONDS = 1.5
-GFX_PLANE_BYTES = 38400
-GFX_RESULT_BYTES = 3 + 4 * GFX_PLANE_BYTES
-GFX_MODE = 0x12
+# Each graphics mode of the VGA BIOS that GFXWAIT draws in: the bytes of each plane (or of its one window) and the
+# number of planes it reports.
+GFX_MODES = {0x12: (38400, 4), 0x0D: (8000, 4), 0x0E: (16000, 4), 0x10: (28000, 4), 0x13: (64000, 1),
+             0x04: (16384, 1), 0x06: (16384, 1)}
 G_KEY = 0x2267  # scan code 22h, character 'g'
 
 
@@ -430,49 +431,64 @@ def test_the_pop_up_comes_at_the_prompt_busy_in_dos_and_the_prompt_goes_on(sessi
 
 # Over a graphics screen
 
-def plane_pattern(plane):
-    """What GFXWAIT draws into plane 0 to 3."""
-    return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(GFX_PLANE_BYTES))
+def plane_pattern(plane, length):
+    """What GFXWAIT draws into plane 0 to 3, or into the one window of a mode (plane 0)."""
+    return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(length))
 
 
 def first_difference(left, right):
     return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
 
 
-def read_gfx_result(drive):
-    """The video mode, the key and the four planes from C:\\GFXWAIT.RES, which GFXWAIT wrote before it ended."""
+def read_gfx_result(drive, plane_bytes, planes):
+    """The video mode, the key and the planes (or the one window) from C:\\GFXWAIT.RES, which GFXWAIT wrote before
+    it ended."""
     data = (drive / "GFXWAIT.RES").read_bytes()
-    assert len(data) == GFX_RESULT_BYTES, f"C:\\GFXWAIT.RES has {len(data)} bytes"
-    planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
-    return data[0], int.from_bytes(data[1:3], "little"), planes
+    assert len(data) == 3 + planes * plane_bytes, f"C:\\GFXWAIT.RES has {len(data)} bytes"
+    found = [data[3 + plane * plane_bytes:3 + (plane + 1) * plane_bytes] for plane in range(planes)]
+    return data[0], int.from_bytes(data[1:3], "little"), found
 
 
-def test_over_mode_12h_the_window_is_text_and_the_graphics_screen_comes_back(session, drive, tmp_path):
+# The text mode set loads its font into plane 2, which each of these modes keeps in its own way: planar, chained
+# four planes to a byte (13h), or even and odd bytes in two planes at B800h (4 and 6).
+@pytest.mark.parametrize("mode", list(GFX_MODES), ids=lambda mode: f"mode-{mode:02X}h")
+def test_over_each_graphics_mode_the_window_is_text_and_the_screen_comes_back_byte_for_byte(session, drive, tmp_path,
+                                                                                           mode):
     if not (drive / "GFXWAIT.COM").exists():
         pytest.fail("GFXWAIT.COM is not in the build: build tests/dos/popup first", pytrace=False)
+    plane_bytes, planes = GFX_MODES[mode]
+    foreground = f"GFXWAIT {mode:X}"
     write_list(drive, SAMPLE_ENTRIES)
-    session.start([install_command(), "GFXWAIT"], capture=False, exit_when_done=False)
+    session.start([install_command(), foreground], capture=False, exit_when_done=False)
     session.wait_for_file("GFXWAIT.RDY")
-    session.screenshot(tmp_path / "graphics-before.png")
+    # DOSBox resizes its window for the lower resolutions, and a screenshot taken meanwhile fails: the pictures
+    # are kept of mode 12h, the window size of text mode.
+    pictures = mode == 0x12
+    if pictures:
+        session.screenshot(tmp_path / "graphics-before.png")
 
     menu = pop_up(session)
-    session.screenshot(tmp_path / "menu-over-graphics.png")
+    if pictures:
+        session.screenshot(tmp_path / "menu-over-graphics.png")
     assert window_attributes(menu) == menu_attributes(0), str(menu)
     load(session, "a")
     call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
     close_own_window(session, ASCIITAB_TITLE)
     unload(session)
     leave(session)
-    session.screenshot(tmp_path / "graphics-after.png")
+    if pictures:
+        session.screenshot(tmp_path / "graphics-after.png")
     session.press("g")
     codes = [(result.command, result.code) for result in session.wait()]
 
-    mode, key, planes = read_gfx_result(drive)
-    assert (mode, key) == (GFX_MODE, G_KEY), f"GFXWAIT found mode {mode:02X}h and key {key:04X}h"
-    for plane in range(4):
-        assert first_difference(planes[plane], plane_pattern(plane)) is None, \
-            f"plane {plane} differs from byte {first_difference(planes[plane], plane_pattern(plane))} on"
-    assert codes == [(install_command(), 0), ("GFXWAIT", 0)]
+    found_mode, key, found = read_gfx_result(drive, plane_bytes, planes)
+    assert (found_mode, key) == (mode, G_KEY), f"GFXWAIT found mode {found_mode:02X}h and key {key:04X}h"
+    differences = {plane: sum(a != b for a, b in zip(found[plane], plane_pattern(plane, plane_bytes)))
+                   for plane in range(planes)}
+    assert differences == dict.fromkeys(range(planes), 0), \
+        f"bytes changed per plane {differences}, the first at " \
+        f"{[first_difference(found[plane], plane_pattern(plane, plane_bytes)) for plane in range(planes)]}"
+    assert codes == [(install_command(), 0), (foreground, 0)]
 
 
 # Without the paging file
