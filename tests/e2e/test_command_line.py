@@ -45,6 +45,10 @@ CASES = [
     ("PAGEDOCK /U", _error("C0011", "not installed"), 1),
     ("PAGEDOCK /s /ftsr.lst", _error("C0003", "invalid parameter"), 1),
     ("PAGEDOCK /s/u", _error("C0003", "invalid parameter"), 1),
+    # Hotkeys that no key sends with Alt: no key, Alt itself (38h), a break code (B8h, Alt released).
+    ("PAGEDOCK /ftsr.lst /h00", _error("C0003", "invalid parameter"), 1),
+    ("PAGEDOCK /ftsr.lst /h56", _error("C0003", "invalid parameter"), 1),
+    ("PAGEDOCK /h184 /ftsr.lst", _error("C0003", "invalid parameter"), 1),
     ("FAKERES", [], 0),
     ("PAGEDOCK /ftsr.lst", _error("C0009", "already installed"), 1),
     # FAKERES answers the installed check as a Pagedock of another version would: without its segment.
@@ -62,3 +66,15 @@ def test_output_and_return_code_of_each_command_line(dosbox, drive):
     expected = [(command, "".join(line + "\r\n" for line in lines).encode("ascii"), code)
                 for command, lines, code in CASES]
     assert [(result.command, result.raw_output, result.code) for result in results] == expected
+
+
+def test_a_dos_older_than_3_1_ends_pagedock_with_one_line_and_return_code_1(dosbox, drive):
+    (drive / PROGRAM_LIST).write_bytes(b"NORES.COM\r\n")
+
+    results = dosbox.run(["VER SET 3 0", "PAGEDOCK /ftsr.lst", "VER SET 3 10", "PAGEDOCK /ftsr.lst", "VER SET 5 0"])
+
+    too_old = "".join(line + "\r\n" for line in BANNER + ["PAGEDOCK : error C0015: DOS 3.1 or later required"])
+    new_enough = "".join(line + "\r\n" for line in BANNER + ["PAGEDOCK : error C0008: program did not stay resident",
+                                                             "PAGEDOCK : error C0002: no programs were loaded", HINT])
+    assert [(result.raw_output, result.code) for result in (results[1], results[3])] == \
+        [(too_old.encode("ascii"), 1), (new_enough.encode("ascii"), 1)]

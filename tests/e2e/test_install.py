@@ -218,13 +218,18 @@ FAILURES = {
     "missing program": Failure(("C:\\Nowhere\\Gone.com",), "", (error("C0000"), "C:\\Nowhere\\Gone.com",
                                                                 error("C0002"))),
     "path too long": Failure((LONG_PATH,), "", (error("C0000"), LONG_PATH[:31], error("C0002"))),
+    # DOS would run either file as a .COM image.
+    "batch file": Failure(("HELLO.BAT", "C:\\README.TXT"), "", (error("C0000"), "HELLO.BAT", error("C0000"),
+                                                               "C:\\README.TXT", error("C0002"))),
     "missing list": Failure(None, "", (error("C0006"),)),
     "missing directory": Failure(("ASCIITAB.COM",), " /dC:\\NODIR", (error("C0005"),)),
     "missing drive": Failure(("ASCIITAB.COM",), " /dQ:", (error("C0005"),)),
 }
 
 
-def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_before(session, drive):
+def test_each_failed_install_prints_its_lines_and_leaves_memory_vectors_and_disk_as_before(session, drive):
+    (drive / "HELLO.BAT").write_bytes(b"ECHO hello\r\n")
+    (drive / "README.TXT").write_bytes(b"Not a program.\r\n" * 40)
     commands = [SETTLE, memstate("S0")]
     for number, failure in enumerate(FAILURES.values(), start=1):
         list_name = f"F{number}.LST"
@@ -242,6 +247,17 @@ def test_each_failed_install_prints_its_lines_and_leaves_memory_and_vectors_as_b
         found.append((case, result.raw_output, result.code, after.chain == before.chain,
                       after.vectors == before.vectors))
     assert found == expected
+    # The installs that got as far as the paging file deleted it again.
+    assert not [path.name for path in drive.iterdir() if path.name.upper() == PAGING_FILE]
+
+
+def test_a_directory_given_with_its_closing_backslash_takes_the_paging_file(session, drive):
+    write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
+
+    [result] = session.run([f"PAGEDOCK /f{SAMPLE_LIST} /dC:\\"])
+
+    assert (result.raw_output, result.code) == (text_lines(BANNER + [installed(s) for s in SAMPLES]), 0)
+    assert len(paging_file(drive)) > SCREEN_AREA_BYTES
 
 
 @contextmanager
