@@ -1,7 +1,12 @@
-"""test_msdos_popup.py — Pagedock on a real MS-DOS 4.00 kernel with DOS's own resident programs captured beside ours."""
+"""test_msdos_popup.py — Pagedock on a real MS-DOS 4.00 kernel with DOS's own resident programs captured beside ours, and with SHARE."""
 
+import time
+
+import pytest
 from conftest import needs_msdos
-from test_popup import AT_PROMPT, at_the_prompt, install_command, leave, pop_up, settled, write_list
+from test_popup import (AT_PROMPT, NO_WINDOW_SECONDS, SAMPLE_ENTRIES, SAMPLE_NAMES, assert_foreground_whole,
+                        at_the_prompt, boot, install_command, leave, load, menu_text, pop_up, settled, shows_line,
+                        unload, window_rows, write_list)
 
 pytestmark = needs_msdos
 
@@ -21,3 +26,32 @@ def test_dos_own_programs_are_captured_and_the_prompt_pops_up_and_comes_back(msd
 
     pop_up(msdos, NAMES)
     assert leave(msdos) == before
+
+
+# DOS calls SHARE through its own tables, so a swap that takes SHARE's code away leaves DOS calling whatever lies
+# there. Loaded after Pagedock, SHARE takes the lowest memory that is free; GRAPHICS, loaded before it, fills the
+# room that Pagedock's install gave back, so SHARE lies where ASCIITAB loads. The list names ASCIITAB alone: with
+# SHARE loaded first, NOTEPAD's environment lands in the hole SHARE's environment left below Pagedock (C0010).
+@pytest.mark.parametrize("share_first", [True, False], ids=["share-before-pagedock", "share-after-pagedock"])
+def test_a_load_that_would_swap_share_out_is_refused_and_dos_goes_on(msdos, drive, share_first):
+    programs = [install_command(), "A:\\GRAPHICS", "A:\\SHARE"]
+    commands = ([programs[2]] + programs[:2] if share_first else programs) + ["FOREGND REGS"]
+    before = boot(msdos, drive, commands, "FOREGND waiting", entries=SAMPLE_ENTRIES[:1])
+
+    pop_up(msdos, SAMPLE_NAMES[:1])
+    if share_first:
+        load(msdos, "a")
+        unload(msdos, SAMPLE_NAMES[:1])
+    else:
+        msdos.press("a")
+        menu = menu_text(SAMPLE_NAMES[:1])
+        deadline = time.monotonic() + NO_WINDOW_SECONDS
+        while time.monotonic() < deadline:
+            rows = window_rows(msdos.read_screen())
+            assert rows == menu, "the menu stays:\n" + "\n".join(rows)
+    assert leave(msdos) == before
+
+    assert_foreground_whole(msdos, drive, commands)
+    msdos.type_text("COPY SAMPLES.LST SEEN.LST")
+    msdos.press("Return")
+    settled(msdos, shows_line("        1 File(s) copied"))
