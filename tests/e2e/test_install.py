@@ -251,6 +251,19 @@ def test_each_failed_install_prints_its_lines_and_leaves_memory_vectors_and_disk
     assert not [path.name for path in drive.iterdir() if path.name.upper() == PAGING_FILE]
 
 
+def test_a_program_whose_wait_stack_would_run_past_the_top_of_memory_is_freed_and_not_captured(session, drive):
+    """HIGHRES keeps a block that ends where DOS's memory ends: the wait stack of a load would lie beyond it."""
+    write_list(drive, SAMPLE_LIST, ["HIGHRES.COM", "ASCIITAB.COM"])
+
+    results = session.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /f{SAMPLE_LIST}", memstate("AFTER")])
+
+    lines = ["PAGEDOCK : error C0010: program's memory can't be swapped", installed("ASCIITAB")]
+    assert (results[2].raw_output, results[2].code) == (text_lines(BANNER + lines), 0)
+    before, after = read_state(drive, "BEFORE"), read_state(drive, "AFTER")
+    assert [block for block in after.chain if block.name == "HIGHRES"] == []
+    assert after.chain[-1].end == before.chain[-1].end and after.chain[-1].owner == 0, after.chain
+
+
 def test_a_directory_given_with_its_closing_backslash_takes_the_paging_file(session, drive):
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
