@@ -462,10 +462,12 @@ def test_over_each_graphics_mode_the_window_is_text_and_the_screen_comes_back_by
     session.start([install_command(), foreground], capture=False, exit_when_done=False)
     session.wait_for_file("GFXWAIT.RDY")
     # DOSBox resizes its window for the lower resolutions, and a screenshot taken meanwhile fails: the pictures
-    # are kept of mode 12h, the window size of text mode.
+    # are kept of mode 12h.
     pictures = mode == 0x12
     if pictures:
         session.screenshot(tmp_path / "graphics-before.png")
+    # A screen read sends its key until the dump comes: once it has, keys reach DOSBox again after the resize.
+    session.read_screen()
 
     menu = pop_up(session)
     if pictures:
