@@ -31,6 +31,7 @@ REQUEST_SECONDS = 1.5
 # number of planes it reports.
 GFX_MODES = {0x12: (38400, 4), 0x0D: (8000, 4), 0x0E: (16000, 4), 0x10: (28000, 4), 0x13: (64000, 1),
              0x04: (16384, 1), 0x06: (16384, 1)}
+GFX_MODE = 0x12  # GFXWAIT's mode when it is given none
 G_KEY = 0x2267  # scan code 22h, character 'g'
 
 
@@ -431,7 +432,7 @@ def test_the_pop_up_comes_at_the_prompt_busy_in_dos_and_the_prompt_goes_on(sessi
 
 # Over a graphics screen
 
-def plane_pattern(plane, length):
+def plane_pattern(plane, length=GFX_MODES[GFX_MODE][0]):
     """What GFXWAIT draws into plane 0 to 3, or into the one window of a mode (plane 0)."""
     return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(length))
 
@@ -440,7 +441,7 @@ def first_difference(left, right):
     return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
 
 
-def read_gfx_result(drive, plane_bytes, planes):
+def read_gfx_result(drive, plane_bytes=GFX_MODES[GFX_MODE][0], planes=GFX_MODES[GFX_MODE][1]):
     """The video mode, the key and the planes (or the one window) from C:\\GFXWAIT.RES, which GFXWAIT wrote before
     it ended."""
     data = (drive / "GFXWAIT.RES").read_bytes()
