@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make libgtest-dev libgmock-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
-          python3 python3-pytest python3-pytest-xdist python3-pytest-timeout qemu-system-x86 mtools)
+          python3 python3-pytest python3-pytest-xdist python3-pytest-timeout qemu-system-x86 mtools python3-unicorn
+          python3-pyelftools)
 
 missing=()
 for package in "${packages[@]}"; do

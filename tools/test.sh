@@ -18,6 +18,8 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== host unit tests"
 (cd "$PAGEDOCK_BUILD" && ctest --output-on-failure -j"$(nproc)")
 
+echo "== interrupt handlers, instruction by instruction (Unicorn)"; /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/emu"
+
 echo "== end-to-end tests (DOSBox, and MS-DOS 4.00 in QEMU where its image is present)"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 /usr/bin/python3 -m pytest -q -rs -n "$jobs" "$root/tests/e2e"

@@ -1,0 +1,97 @@
+"""loaded_pagedock.py — PAGEDOCK loaded into the fake PC: its resident state by name, and a recorder in place of the pop-up driver."""
+
+from dataclasses import dataclass
+
+from fake_firmware import hardware_interrupts
+from fake_pc import ARITHMETIC_FLAGS, DF, IF, RETL
+from pagedock_image import LOAD_OFFSET
+
+PROGRAM_SEGMENT = 0x1A2B
+PROGRAM_STACK_TOP = 0xFFF0  # what the start-up records as the top of the program's own stack
+RETURN_OFFSET = 0xFFFE  # near calls into the program come back here, above its stack: never executed
+
+BYTE_FIELDS = ("AltDown", "Busy", "HotkeyDown", "HotkeyMake", "HotkeyBreak", "PendingTicks", "CursorColumn",
+               "CursorRow", "InputState")
+WORD_FIELDS = ("InterruptedPsp", "ProgramPsp", "ProgramStackTop")
+FAR_FIELDS = ("OldKeyboardVector", "OldTimerVector", "OldDosVector", "OldMultiplexVector", "InDosPointer")
+INPUT_IDLE, INPUT_WAITING, ENTER_ADDED = 0, 1, 2
+
+# What RunPopup, ordinary C++, may leave behind in every register that PopupEntry promises to keep.
+POPUP_LEFTOVERS = dict(eax=0xDEAD0001, ebx=0xDEAD0002, ecx=0xDEAD0003, edx=0xDEAD0004, esi=0xDEAD0005,
+                       edi=0xDEAD0006, ebp=0xDEAD0007, ds=0xBAD1, es=0xBAD2, fs=0xBAD3, gs=0xBAD4)
+
+
+@dataclass
+class Popup:
+    """One call of the pop-up driver, with what it found on entry."""
+    entry_stack: tuple  # SS, SP when PopupEntry was entered
+    stack: tuple  # SS, SP when RunPopup was entered
+    data_segments: tuple  # DS, ES
+    psp: int  # the current PSP that DOS reports
+    busy: int
+    in_dos: int
+    interrupts_enabled: bool
+
+
+class Pagedock:
+    """The program image at PROGRAM_SEGMENT:0100h with the start-up's records filled in. RunPopup is replaced by
+    a recorder that lets the interrupts planned in during_popup come in and then spoils every register."""
+
+    def __init__(self, pc, firmware, image):
+        self.pc, self.firmware, self.image = pc, firmware, image
+        pc.write(PROGRAM_SEGMENT, LOAD_OFFSET, image.bytes)
+        self["ProgramPsp"] = PROGRAM_SEGMENT
+        self["ProgramStackTop"] = PROGRAM_STACK_TOP
+        self.popups = []
+        self.during_popup = []
+        self._entry_stack = None
+        pc.python_routine(self.address("RunPopup"), self._run_popup, RETL)
+        pc.on_instruction(self.address("PopupEntry"), self._enter_popup)
+
+    def address(self, name):
+        return PROGRAM_SEGMENT, self.image.offset(name)
+
+    def __getitem__(self, name):
+        offset = self.image.offset(name)
+        if name in BYTE_FIELDS:
+            return self.pc.byte(PROGRAM_SEGMENT, offset)
+        if name in WORD_FIELDS:
+            return self.pc.word(PROGRAM_SEGMENT, offset)
+        if name in FAR_FIELDS:
+            return self.pc.word(PROGRAM_SEGMENT, offset + 2), self.pc.word(PROGRAM_SEGMENT, offset)
+        raise KeyError(name)
+
+    def __setitem__(self, name, value):
+        offset = self.image.offset(name)
+        if name in BYTE_FIELDS:
+            self.pc.set_byte(PROGRAM_SEGMENT, offset, value)
+        elif name in WORD_FIELDS:
+            self.pc.set_word(PROGRAM_SEGMENT, offset, value)
+        elif name in FAR_FIELDS:
+            self.pc.set_word(PROGRAM_SEGMENT, offset, value[1])
+            self.pc.set_word(PROGRAM_SEGMENT, offset + 2, value[0])
+        else:
+            raise KeyError(name)
+
+    def call(self, name, words=(), **registers):
+        """Calls a routine that C++ calls (a 32-bit near call, 32-bit arguments) on the install's own stack."""
+        context = dict(ss=PROGRAM_SEGMENT, esp=PROGRAM_STACK_TOP, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT)
+        context.update(registers)
+        return self.pc.near_call(self.address(name), RETURN_OFFSET, words, long_call=True, **context)
+
+    def near_call(self, name, **registers):
+        """Calls a routine that the handlers call with a 16-bit near call."""
+        return self.pc.near_call(self.address(name), RETURN_OFFSET, **registers)
+
+    def _enter_popup(self):
+        registers = self.pc.registers()
+        self._entry_stack = (registers["ss"], registers["esp"])
+
+    def _run_popup(self):
+        registers = self.firmware.record("popup").registers
+        self.popups.append(Popup(entry_stack=self._entry_stack, stack=(registers["ss"], registers["esp"]),
+                                 data_segments=(registers["ds"], registers["es"]),
+                                 psp=self.firmware.current_psp, busy=self["Busy"], in_dos=self.firmware.in_dos,
+                                 interrupts_enabled=bool(registers["eflags"] & IF)))
+        yield from hardware_interrupts(self.pc, self.during_popup.pop(0) if self.during_popup else ())
+        self.pc.set_registers(eflags=self.pc.flags() ^ (ARITHMETIC_FLAGS | DF), **POPUP_LEFTOVERS)

@@ -1,0 +1,78 @@
+"""test_hooks.py — HookInterrupts chains the four handlers in and fetches InDOS, UnhookInterrupts writes the old vectors back, and pop-ups stay locked until UnlockPopups."""
+
+import pytest
+
+from fake_firmware import DOS_SEGMENT, IN_DOS_OFFSET
+from fake_pc import ARITHMETIC_FLAGS
+from loaded_pagedock import BYTE_FIELDS, FAR_FIELDS, PROGRAM_SEGMENT, PROGRAM_STACK_TOP
+from machine import caller, changes
+
+HOOKED = {0x09: ("KeyboardHandler", "OldKeyboardVector"), 0x1C: ("TimerTickHandler", "OldTimerVector"),
+          0x21: ("DosHandler", "OldDosVector"), 0x2F: ("MultiplexHandler", "OldMultiplexVector")}
+C_CLOBBERED = ("eax", "ecx", "edx")  # what a routine that C++ calls may change
+
+
+def test_every_field_is_zero_as_dos_loads_the_program(make_machine):
+    pagedock = make_machine(hotkey=None).pagedock
+    assert {name: pagedock[name] for name in BYTE_FIELDS} == dict.fromkeys(BYTE_FIELDS, 0)
+    assert {name: pagedock[name] for name in FAR_FIELDS} == dict.fromkeys(FAR_FIELDS, (0, 0))
+
+
+def test_hooking_chains_the_four_handlers_in_front_of_the_old_vectors(make_machine):
+    old = make_machine(hotkey=None).pc
+    machine = make_machine()
+    for number, (handler, saved) in HOOKED.items():
+        assert machine.pc.vector(number) == machine.pagedock.address(handler)
+        assert machine.pagedock[saved] == old.vector(number)
+    assert machine.pagedock["InDosPointer"] == (DOS_SEGMENT, IN_DOS_OFFSET)
+    assert [str(call) for call in machine.hook_calls] == ["dos 34"]
+
+
+HOTKEYS = {"Ctrl, the default": (0x1D, 0x1D, 0x9D), "Z": (0x2C, 0x2C, 0xAC), "285 acts as 1Dh": (285, 0x1D, 0x9D),
+           "80h: make equals break": (0x80, 0x80, 0x80), "C5h": (0xC5, 0xC5, 0xC5), "FF38h": (0xFF38, 0x38, 0xB8)}
+
+
+@pytest.mark.parametrize("hotkey, make, break_code", HOTKEYS.values(), ids=HOTKEYS.keys())
+def test_the_hotkey_make_and_break_codes(make_machine, hotkey, make, break_code):
+    pagedock = make_machine(hotkey=hotkey).pagedock
+    assert (pagedock["HotkeyMake"], pagedock["HotkeyBreak"]) == (make, break_code)
+
+
+def test_pop_ups_stay_locked_from_hooking_until_unlocked(make_machine):
+    machine = make_machine(unlock=False)
+    assert machine.pagedock["Busy"] == 1
+    machine.pagedock.call("UnlockPopups")
+    assert machine.pagedock["Busy"] == 0
+
+
+def test_unhooking_writes_the_old_vectors_back_whatever_stands_there(make_machine):
+    old = make_machine(hotkey=None).pc
+    machine = make_machine()
+    machine.pc.set_vector(0x21, (0x1234, 0x5678))
+    machine.pagedock.call("UnhookInterrupts")
+    for number in HOOKED:
+        assert machine.pc.vector(number) == old.vector(number)
+
+
+def c_caller():
+    return caller(cs=PROGRAM_SEGMENT, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT, ss=PROGRAM_SEGMENT,
+                  esp=PROGRAM_STACK_TOP)
+
+
+# HookInterrupts runs once, on a program as DOS loaded it; the others after it.
+CPP_CALLED = {"HookInterrupts": (None, (0x1D, 0)), "UnhookInterrupts": (0x1D, ()), "UnlockPopups": (0x1D, ())}
+
+
+@pytest.mark.parametrize("routine", CPP_CALLED)
+def test_routines_called_from_cpp_keep_what_the_calling_convention_keeps(make_machine, routine):
+    hotkey, arguments = CPP_CALLED[routine]
+    machine = make_machine(hotkey=hotkey)
+    registers = c_caller()
+    after = machine.pagedock.call(routine, arguments, **registers)
+    # The caller removes the arguments itself.
+    registers["esp"] -= 2 * len(arguments)
+    for name in C_CLOBBERED:
+        registers[name] = after[name]
+    registers["eflags"] &= ~ARITHMETIC_FLAGS
+    after["eflags"] &= ~ARITHMETIC_FLAGS
+    assert changes(registers, after) == {}
