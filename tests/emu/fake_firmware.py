@@ -24,7 +24,6 @@ class Call:
     name: str
     registers: dict
     frame: list
-    in_dos: int = 0
     scan_code: int = None  # for the keyboard handler: what port 60h gave at its entry
     state: dict = None  # what the observer of the firmware noted at the entry
 
@@ -38,10 +37,6 @@ class Call:
     @property
     def ah(self):
         return self.registers["eax"] >> 8 & 0xFF
-
-    @property
-    def interrupts_enabled(self):
-        return bool(self.registers["eflags"] & IF)
 
 
 @dataclass
@@ -96,7 +91,7 @@ class Firmware:
         self.set_keyboard_buffer(*STANDARD_BUFFER)
 
     def record(self, name):
-        call = Call(name, self.pc.registers(), self.pc.stack_words(3), self.in_dos)
+        call = Call(name, self.pc.registers(), self.pc.stack_words(3))
         if name == "keyboard":
             call.scan_code = self.pc.port60
         self.observer(call)

@@ -119,9 +119,9 @@ class FakePc:
         """Lays out a routine at address whose body Python runs before its tail instruction: NOP, tail (entry),
         then NOP, tail again (where the body resumes after each interrupt it let in). Returns its size."""
         start = linear(*address)
-        resume = start + 1 + len(tail)
-        self.uc.mem_write(start, NOP + tail + NOP + tail)
         resume_address = (address[0], address[1] + 1 + len(tail))
+        resume = linear(*resume_address)
+        self.uc.mem_write(start, NOP + tail + NOP + tail)
         self._bodies[start] = (body, resume_address)
         self.uc.hook_add(UC_HOOK_CODE, self._on_routine_start, None, start, start)
         self.uc.hook_add(UC_HOOK_CODE, self._on_routine_resume, resume_address, resume, resume)
@@ -167,10 +167,11 @@ class FakePc:
             return
         self._deliver_at(number, resume_address)
 
-    # Interrupts.
+    # Interrupts. Unicorn does not follow a change of CS made inside a hook, and it hands every INT instruction
+    # (and every CPU exception) to a hook instead of the vector table: so each interrupt stops the CPU, and
+    # _run enters it through the vector table and starts the CPU again there.
     def _deliver_at(self, number, return_address):
-        """Stops the CPU so that interrupt number is delivered as a hardware interrupt before the next instruction,
-        with its frame returning to return_address (the current instruction when None)."""
+        """Stops the CPU so that hardware interrupt number comes in now, its frame returning to return_address."""
         if not self.flags() & IF:
             raise EmulationError(f"hardware interrupt {number:02X}h due while interrupts are disabled")
         self._delivery = (number, return_address)
@@ -181,6 +182,8 @@ class FakePc:
         uc.emu_stop()
 
     def _enter_interrupt(self, number, return_address):
+        """Pushes the frame as the CPU does (flags, CS, IP; IP after the INT instruction when return_address is
+        None), clears IF and TF, and returns the vector to go on at."""
         if return_address is None:
             return_address = (self.uc.reg_read(_UC_REGISTER["cs"]), self.uc.reg_read(_UC_REGISTER["ip"]))
         flags = self.flags()

@@ -39,6 +39,8 @@ class Pagedock:
 
     def __init__(self, pc, firmware, image):
         self.pc, self.firmware, self.image = pc, firmware, image
+        if LOAD_OFFSET + len(image.bytes) > PROGRAM_STACK_TOP - 0x1000:
+            raise ValueError("the program image has grown into the stack that the fake PC gives it below PROGRAM_STACK_TOP")
         pc.write(PROGRAM_SEGMENT, LOAD_OFFSET, image.bytes)
         self["ProgramPsp"] = PROGRAM_SEGMENT
         self["ProgramStackTop"] = PROGRAM_STACK_TOP

@@ -15,7 +15,7 @@ LINE_BUFFER = (0x3456, 0x0200)  # DS:DX of the caller's function 0Ah buffer
 
 
 def console_call(function):
-    """The caller's registers for a console input call: AL and DX given, for 0Ah a buffer of 20 characters."""
+    """The caller's registers for a console input call, with DS:DX at LINE_BUFFER for function 0Ah."""
     return caller(ax=function << 8 | 0x5A, ds=LINE_BUFFER[0], edx=0xD7E80000 | LINE_BUFFER[1])
 
 
@@ -155,7 +155,7 @@ def test_the_cursor_is_set_back_to_where_the_call_began(machine):
     machine.pagedock["PendingTicks"] = 18
     machine.firmware.cursor = (7, 30)
     machine.int21(0x0700)
-    (read, set_back) = machine.firmware.log.of("video")
+    _, set_back = machine.firmware.log.of("video")
     assert set_back.registers["edx"] & 0xFFFF == 7 << 8 | 30
     assert machine.firmware.cursor == (7, 30)
 

@@ -33,6 +33,8 @@ KEY_CASES = {
     "right Alt released before right Ctrl": Keys((E0, ALT, E0, ALT_UP, E0, CTRL), (), 0, 1),
     "Ctrl alone, repeated": Keys((CTRL, CTRL, CTRL), (), 0, 1),
     "Alt with another key": Keys((ALT, Z_KEY), (), 1, 0),
+    # Every byte after a prefix is judged by itself, so the 1Dh in the Pause key's sequence counts as Ctrl.
+    "Alt with Pause (E1h 1Dh 45h E1h 9Dh C5h)": Keys((ALT, 0xE1, CTRL, 0x45, 0xE1, CTRL_UP, 0xC5), (2,), 1, 0),
     "repeated Ctrl after the pop-up starts the next": Keys((ALT, CTRL, CTRL), (1, 2), 1, 1),
     "Ctrl released and pressed again": Keys((ALT, CTRL, CTRL_UP, CTRL), (1, 3), 1, 1),
     "Alt released and pressed again": Keys((CTRL, ALT, ALT_UP, ALT), (1, 3), 1, 1),
