@@ -78,6 +78,7 @@ class Firmware:
         self.cursor = (5, 17)  # row, column of display page 0
         self.current_psp = INTERRUPTED_PSP
         self.console_waits = []
+        self.extended_scan_code = None
         self.returned_flags = None
         self.observer = lambda call: None
         unexpected = pc.rom_routine(self._unexpected_interrupt)
@@ -128,6 +129,17 @@ class Firmware:
         self.pc.set_word(BIOS_DATA_SEGMENT, BUFFER_HEAD, head)
         return key
 
+    def read_key(self, typed_key):
+        """The next character for DOS console input: an extended key gives 00h, then its scan code."""
+        if self.extended_scan_code is not None:
+            key, self.extended_scan_code = self.extended_scan_code, None
+            return key
+        key = self.take_key()
+        key = typed_key if key is None else key
+        if key & 0xFF == 0:
+            self.extended_scan_code = key >> 8
+        return key & 0xFF
+
     # Video: the cursor of page 0, with the registers a real BIOS leaves changed on function 03h.
     def _video(self):
         call = self.record("video")
@@ -173,8 +185,7 @@ class Firmware:
         self.pc.set_byte(DOS_SEGMENT, IN_DOS_OFFSET, self.in_dos + 1)
         self.pc.set_registers(ss=DOS_SEGMENT, esp=DOS_STACK_TOP, eflags=registers["eflags"] | IF)
         yield from hardware_interrupts(self.pc, wait.arrivals)
-        key = self.take_key()
-        key = wait.typed_key if key is None else key
+        key = self.read_key(wait.typed_key)
         self.pc.set_byte(DOS_SEGMENT, IN_DOS_OFFSET, self.in_dos - 1)
         self.pc.set_registers(ss=registers["ss"], esp=registers["esp"], eflags=registers["eflags"])
         self.cursor = (self.cursor[0], self.cursor[1] + 3)  # the echo of what was typed moves the cursor

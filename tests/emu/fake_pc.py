@@ -132,6 +132,17 @@ class FakePc:
         start = linear(*address)
         self.uc.hook_add(UC_HOOK_CODE, lambda uc, pc, size, data: action(), None, start, start)
 
+    def interrupts_before(self, address, arrivals):
+        """Lets the interrupts that the generator arrivals yields come in, one each time the instruction at
+        address is about to run, until it is done."""
+        start = linear(*address)
+
+        def arrive(uc, pc, size, data):
+            number = next(arrivals, None)
+            if number is not None:
+                self._deliver_at(number, address)
+        self.uc.hook_add(UC_HOOK_CODE, arrive, None, start, start)
+
     def watch_writes(self, segment, low, high):
         """Returns a list that collects the offsets in segment, from low to below high, of every byte written."""
         written = []

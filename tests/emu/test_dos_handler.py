@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 import pytest
 
-from fake_firmware import BUFFER_HEAD, BUFFER_TAIL, CONSOLE_INPUT, ConsoleWait
+from fake_firmware import BUFFER_HEAD, BUFFER_TAIL, CONSOLE_INPUT, ConsoleWait, hardware_interrupts
 from fake_pc import IF
 from loaded_pagedock import INPUT_IDLE, INPUT_WAITING, PROGRAM_SEGMENT
 from machine import CALLER_STACK_SEGMENT, assert_passed_on, caller
@@ -193,3 +193,22 @@ def test_a_pop_up_leaves_the_request_valid_for_its_18_ticks(machine, ticks, popu
     machine.int21(0x0100)
     assert len(machine.pagedock.popups) == popups
     assert machine.trace("dos", "popup").count("dos 01") == 2, "no re-issue: the user's keys ended the calls"
+
+
+@pytest.mark.parametrize("pending, popups_of_dos", [(0, 0), (18, 1)], ids=["no request", "request pending"])
+def test_the_hotkey_completing_right_after_dos_returned_pops_up_from_the_keyboard_first(make_machine, pending,
+                                                                                        popups_of_dos):
+    probe = make_machine()
+    probe.int21(0x0700)
+    dos_came_back = tuple(reversed(probe.calls[1].frame[:2]))  # where DOS returns to in the handler
+
+    machine = make_machine()
+    machine.pagedock["AltDown"] = 1
+    machine.pagedock["PendingTicks"] = pending
+    machine.pc.interrupts_before(dos_came_back, hardware_interrupts(machine.pc, (CTRL,)))
+    after = machine.int21(0x0700)
+    popup = ["dos 51", "dos 50", "popup", "dos 50"]
+    assert machine.trace("video", "dos", "popup", "keyboard") == \
+        ["video 03", "dos 07", "keyboard 1D"] + popup + (["video 02"] + popup) * popups_of_dos
+    assert after["eax"] & 0xFF == 0x78
+    assert machine.pagedock["Busy"] == 0 and machine.pagedock["InputState"] == INPUT_IDLE

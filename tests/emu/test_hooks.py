@@ -18,6 +18,15 @@ def test_every_field_is_zero_as_dos_loads_the_program(make_machine):
     assert {name: pagedock[name] for name in FAR_FIELDS} == dict.fromkeys(FAR_FIELDS, (0, 0))
 
 
+def test_the_indos_address_is_fetched_through_our_own_dos_handler(make_machine):
+    machine = make_machine(hotkey=None)
+    entries = []
+    machine.pc.on_instruction(machine.pagedock.address("DosHandler"), lambda: entries.append(machine.pagedock["Busy"]))
+    machine.pagedock.call("HookInterrupts", (0x1D, 0))
+    assert entries == [1], "once, with pop-ups already locked"
+    assert [str(call) for call in machine.calls] == ["dos 34"]
+
+
 def test_hooking_chains_the_four_handlers_in_front_of_the_old_vectors(make_machine):
     old = make_machine(hotkey=None).pc
     machine = make_machine()
