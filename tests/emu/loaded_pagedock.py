@@ -24,8 +24,8 @@ POPUP_LEFTOVERS = dict(eax=0xDEAD0001, ebx=0xDEAD0002, ecx=0xDEAD0003, edx=0xDEA
 @dataclass
 class Popup:
     """One call of the pop-up driver, with what it found on entry."""
-    entry_stack: tuple  # SS, SP when PopupEntry was entered
-    stack: tuple  # SS, SP when RunPopup was entered
+    entry_stack: tuple  # SS, ESP when PopupEntry was entered
+    stack: tuple  # SS, ESP when RunPopup was entered
     data_segments: tuple  # DS, ES
     psp: int  # the current PSP that DOS reports
     busy: int
@@ -40,7 +40,7 @@ class Pagedock:
     def __init__(self, pc, firmware, image):
         self.pc, self.firmware, self.image = pc, firmware, image
         if LOAD_OFFSET + len(image.bytes) > PROGRAM_STACK_TOP - 0x1000:
-            raise ValueError("the program image has grown into the stack that the fake PC gives it below PROGRAM_STACK_TOP")
+            raise ValueError("the program image has grown into the stack below PROGRAM_STACK_TOP")
         pc.write(PROGRAM_SEGMENT, LOAD_OFFSET, image.bytes)
         self["ProgramPsp"] = PROGRAM_SEGMENT
         self["ProgramStackTop"] = PROGRAM_STACK_TOP

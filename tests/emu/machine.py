@@ -33,8 +33,9 @@ def assert_passed_on(machine, call, registers):
 
 
 class Machine:
-    """hotkey None leaves the program as DOS loaded it, not hooked in; unlock False keeps pop-ups locked, as
-    during the install. The calls that hooking made are in hook_calls, the log starts empty."""
+    """A fake PC with PAGEDOCK loaded. hotkey None leaves it as DOS loaded it; otherwise it is hooked in for
+    that hotkey and, unless unlock is False (as during the install), unlocked. The calls that hooking made are
+    in hook_calls; the log starts empty."""
 
     def __init__(self, image, hotkey=0x1D, unlock=True):
         self.pc = FakePc()

@@ -54,12 +54,13 @@ class Path:
     prepare: object = lambda machine: None
     result: object = nothing_changed  # the registers that the handler's contract names, with their values
     registers: dict = field(default_factory=dict)
+    popups: int = 0  # that the path is the one named
 
 
 PATHS = {
     "keyboard: another key, chained": Path(0x09, scan_code=0x2C),
     "keyboard: Alt pressed": Path(0x09, scan_code=0x38),
-    "keyboard: pop-up": Path(0x09, scan_code=0x1D, prepare=alt_down),
+    "keyboard: pop-up": Path(0x09, scan_code=0x1D, prepare=alt_down, popups=1),
     "keyboard: deferred with an Enter added": Path(0x09, scan_code=0x1D, prepare=alt_down_while_console_input_waits),
     "keyboard: on our own stack": Path(0x09, scan_code=0x1D, prepare=alt_down,
                                        registers=dict(ss=PROGRAM_SEGMENT, esp=0xFF00)),
@@ -70,9 +71,9 @@ PATHS = {
     "DOS: passed on": Path(0x21, ax=0x3000),
     "DOS: console input": Path(0x21, ax=0x0700, result=console_result),
     "DOS: console input, then the pending pop-up": Path(0x21, ax=0x0700, prepare=request_pending,
-                                                        result=console_result),
+                                                        result=console_result, popups=1),
     "DOS: console input, Enter, pop-up, re-issue": Path(0x21, ax=0x0700, prepare=hotkey_while_dos_waits,
-                                                        result=console_result),
+                                                        result=console_result, popups=1),
 }
 
 CHAINING_PATHS = {name: path for name, path in PATHS.items() if path.result is not installed_answer}
@@ -89,6 +90,7 @@ def run(machine, path, flags=IF | DF):
 @pytest.mark.parametrize("path", PATHS.values(), ids=PATHS.keys())
 def test_every_register_and_flag_comes_back_but_the_results(machine, path, flags):
     registers, after = run(machine, path, flags)
+    assert len(machine.pagedock.popups) == path.popups
     expected = dict(registers, **path.result(machine, registers))
     assert changes(expected, after) == {}
 

@@ -103,7 +103,8 @@ GUARD_CASES = {
 def test_alt_ctrl_starts_defers_or_ignores_the_pop_up(make_machine, case):
     machine = make_machine(unlock=case.unlocked)
     pagedock = machine.pagedock
-    pagedock["Busy"] = case.busy | (not case.unlocked)
+    if case.busy:
+        pagedock["Busy"] = 1
     pagedock["InputState"] = case.input_state
     pagedock["PendingTicks"] = case.pending_before
     machine.set_dos_busy(case.in_dos, case.critical_error)
