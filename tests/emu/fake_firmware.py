@@ -174,6 +174,8 @@ class Firmware:
             self.current_psp = registers["ebx"] & 0xFFFF
         elif call.ah == 0x51:
             self.pc.set_registers(ebx=(registers["ebx"] & 0xFFFF0000) | self.current_psp)
+        elif call.ah == 0x31:
+            self.pc.end_program()
         elif call.ah in CONSOLE_INPUT:
             yield from self._console_input(call)
 

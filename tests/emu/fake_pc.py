@@ -234,8 +234,16 @@ class FakePc:
         self._run(address, (address[0], return_offset))
         return self.registers()
 
+    def end_program(self):
+        """For DOS's function that ends the program, inside its routine: the routine returns to where the run
+        that called the program waits instead of to the program, which never comes back."""
+        ss, sp = self.uc.reg_read(_UC_REGISTER["ss"]), self.uc.reg_read(_UC_REGISTER["esp"]) & 0xFFFF
+        self.set_word(ss, sp, self._until[1])
+        self.set_word(ss, (sp + 2) & 0xFFFF, self._until[0])
+
     def _run(self, start, until):
         self._running.clear()
+        self._until = until
         segment, offset = start
         stop = linear(*until)
         while True:

@@ -7,7 +7,7 @@ from fake_pc import ARITHMETIC_FLAGS, DF, IF, RETL
 from pagedock_image import LOAD_OFFSET
 
 PROGRAM_SEGMENT = 0x1A2B
-PROGRAM_STACK_TOP = 0xFFF0  # what the start-up records as the top of the program's own stack
+INSTALL_STACK_TOP = 0xFFF0  # where the install's C++ runs, above the transient part
 RETURN_OFFSET = 0xFFFE  # near calls into the program come back here, above its stack: never executed
 
 BYTE_FIELDS = ("AltDown", "Busy", "HotkeyDown", "HotkeyMake", "HotkeyBreak", "PendingTicks", "CursorColumn",
@@ -35,51 +35,66 @@ class Popup:
 
 class Pagedock:
     """The program image at PROGRAM_SEGMENT:0100h with the start-up's records filled in. RunPopup is replaced by
-    a recorder that lets the interrupts planned in during_popup come in and then spoils every register."""
+    a recorder that lets the interrupts planned in during_popup come in and then spoils every register.
+    segment is the copy whose handlers and state the tests look at: the program's own until the handlers of a
+    copy elsewhere (an upper memory block) are hooked in."""
 
     def __init__(self, pc, firmware, image):
         self.pc, self.firmware, self.image = pc, firmware, image
-        if LOAD_OFFSET + len(image.bytes) > PROGRAM_STACK_TOP - 0x1000:
-            raise ValueError("the program image has grown into the stack below PROGRAM_STACK_TOP")
+        self.segment = PROGRAM_SEGMENT
+        self.stack_top = image.offset("StackTop")  # the resident stack, which the start-up records for pop-ups
+        if LOAD_OFFSET + len(image.bytes) > INSTALL_STACK_TOP - 0x1000:
+            raise ValueError("the program image has grown into the install's stack below INSTALL_STACK_TOP")
         pc.write(PROGRAM_SEGMENT, LOAD_OFFSET, image.bytes)
         self["ProgramPsp"] = PROGRAM_SEGMENT
-        self["ProgramStackTop"] = PROGRAM_STACK_TOP
+        self["ProgramStackTop"] = self.stack_top
         self.popups = []
         self.during_popup = []
         self._entry_stack = None
-        pc.python_routine(self.address("RunPopup"), self._run_popup, RETL)
-        pc.on_instruction(self.address("PopupEntry"), self._enter_popup)
+        self._stub_popup(PROGRAM_SEGMENT)
+
+    def _stub_popup(self, segment):
+        self.pc.python_routine((segment, self.image.offset("RunPopup")), self._run_popup, RETL)
+        self.pc.on_instruction((segment, self.image.offset("PopupEntry")), self._enter_popup)
+
+    def copied_to(self, segment):
+        """From now on the tests look at the copy at segment, which HookInterrupts has filled; its RunPopup
+        records too."""
+        self.segment = segment
+        self._stub_popup(segment)
 
     def address(self, name):
-        return PROGRAM_SEGMENT, self.image.offset(name)
+        return self.segment, self.image.offset(name)
 
     def __getitem__(self, name):
         offset = self.image.offset(name)
         if name in BYTE_FIELDS:
-            return self.pc.byte(PROGRAM_SEGMENT, offset)
+            return self.pc.byte(self.segment, offset)
         if name in WORD_FIELDS:
-            return self.pc.word(PROGRAM_SEGMENT, offset)
+            return self.pc.word(self.segment, offset)
         if name in FAR_FIELDS:
-            return self.pc.word(PROGRAM_SEGMENT, offset + 2), self.pc.word(PROGRAM_SEGMENT, offset)
+            return self.pc.word(self.segment, offset + 2), self.pc.word(self.segment, offset)
         raise KeyError(name)
 
     def __setitem__(self, name, value):
         offset = self.image.offset(name)
         if name in BYTE_FIELDS:
-            self.pc.set_byte(PROGRAM_SEGMENT, offset, value)
+            self.pc.set_byte(self.segment, offset, value)
         elif name in WORD_FIELDS:
-            self.pc.set_word(PROGRAM_SEGMENT, offset, value)
+            self.pc.set_word(self.segment, offset, value)
         elif name in FAR_FIELDS:
-            self.pc.set_word(PROGRAM_SEGMENT, offset, value[1])
-            self.pc.set_word(PROGRAM_SEGMENT, offset + 2, value[0])
+            self.pc.set_word(self.segment, offset, value[1])
+            self.pc.set_word(self.segment, offset + 2, value[0])
         else:
             raise KeyError(name)
 
-    def call(self, name, words=(), **registers):
-        """Calls a routine that C++ calls (a 32-bit near call, 32-bit arguments) on the install's own stack."""
-        context = dict(ss=PROGRAM_SEGMENT, esp=PROGRAM_STACK_TOP, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT)
+    def call(self, name, **registers):
+        """Calls a routine of the program's own copy that C++ calls (a 32-bit near call, its arguments in EAX, EDX
+        and ECX as -mregparm=3 passes them) on the install's own stack."""
+        context = dict(ss=PROGRAM_SEGMENT, esp=INSTALL_STACK_TOP, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT)
         context.update(registers)
-        return self.pc.near_call(self.address(name), RETURN_OFFSET, words, long_call=True, **context)
+        return self.pc.near_call((PROGRAM_SEGMENT, self.image.offset(name)), RETURN_OFFSET, long_call=True,
+                                 **context)
 
     def near_call(self, name, **registers):
         """Calls a routine that the handlers call with a 16-bit near call."""

@@ -2,7 +2,7 @@
 
 from fake_firmware import TIMER_TICK, Firmware
 from fake_pc import CF, DF, IF, ROM_SEGMENT, ZF, FakePc
-from loaded_pagedock import Pagedock
+from loaded_pagedock import PROGRAM_SEGMENT, Pagedock
 
 CALLER_STACK_SEGMENT = 0x5000
 
@@ -33,21 +33,34 @@ def assert_passed_on(machine, call, registers):
 
 
 class Machine:
-    """A fake PC with PAGEDOCK loaded. hotkey None leaves it as DOS loaded it; otherwise it is hooked in for
-    that hotkey and, unless unlock is False (as during the install), unlocked. The calls that hooking made are
-    in hook_calls; the log starts empty."""
+    """A fake PC with PAGEDOCK loaded. hotkey None leaves it as DOS loaded it; otherwise its handlers are hooked
+    in for that hotkey, from the program's own segment or from a copy at resident_segment (an upper memory block),
+    and, unless resident is False (as during the install), the program has gone resident through StayResident.
+    The calls that this made are in hook_calls; the log starts empty."""
 
-    def __init__(self, image, hotkey=0x1D, unlock=True):
+    def __init__(self, image, hotkey=0x1D, resident=True, resident_segment=PROGRAM_SEGMENT):
         self.pc = FakePc()
         self.firmware = Firmware(self.pc)
         self.pagedock = Pagedock(self.pc, self.firmware, image)
         self.firmware.observer = self._note_state
         if hotkey is not None:
-            self.pagedock.call("HookInterrupts", words=(hotkey & 0xFFFF, hotkey >> 16))
-            if unlock:
-                self.pagedock.call("UnlockPopups")
+            self.pagedock.call("HookInterrupts", eax=hotkey, edx=resident_segment)
+            if resident_segment != PROGRAM_SEGMENT:
+                self.pagedock.copied_to(resident_segment)
+                self.pagedock["ProgramPsp"] = resident_segment
+            if resident:
+                self.stay_resident()
         self.hook_calls = list(self.calls)
         self.calls.clear()
+
+    def stay_resident(self, block_to_free=0):
+        """The install's last step, in the copy at pagedock.segment, which DOS's current PSP names by then."""
+        segment, interrupted_psp = self.pagedock.segment, self.firmware.current_psp
+        self.firmware.current_psp = segment
+        after = self.pagedock.call("StayResident", eax=segment, edx=block_to_free,
+                                   ecx=self.pagedock.image.offset("ResidentBlockParagraphs"))
+        self.firmware.current_psp = interrupted_psp  # the program that runs later, when the hotkey comes
+        return after
 
     def _note_state(self, call):
         call.state = {name: self.pagedock[name] for name in ("Busy", "PendingTicks", "InputState")}

@@ -1,10 +1,10 @@
-"""test_hooks.py — HookInterrupts chains the four handlers in and fetches InDOS, UnhookInterrupts writes the old vectors back, and pop-ups stay locked until UnlockPopups."""
+"""test_hooks.py — HookInterrupts chains the four handlers in and fetches InDOS, UnhookInterrupts writes the old vectors back, and pop-ups stay locked until StayResident."""
 
 import pytest
 
 from fake_firmware import DOS_SEGMENT, IN_DOS_OFFSET
-from fake_pc import ARITHMETIC_FLAGS
-from loaded_pagedock import BYTE_FIELDS, FAR_FIELDS, PROGRAM_SEGMENT, PROGRAM_STACK_TOP
+from fake_pc import ARITHMETIC_FLAGS, CF, IF, ZF
+from loaded_pagedock import BYTE_FIELDS, FAR_FIELDS, INSTALL_STACK_TOP, PROGRAM_SEGMENT
 from machine import caller, changes
 
 HOOKED = {0x09: ("KeyboardHandler", "OldKeyboardVector"), 0x1C: ("TimerTickHandler", "OldTimerVector"),
@@ -18,13 +18,14 @@ def test_every_field_is_zero_as_dos_loads_the_program(make_machine):
     assert {name: pagedock[name] for name in FAR_FIELDS} == dict.fromkeys(FAR_FIELDS, (0, 0))
 
 
-def test_the_indos_address_is_fetched_through_our_own_dos_handler(make_machine):
+def test_the_indos_address_is_fetched_from_dos_itself_with_pop_ups_already_locked(make_machine):
     machine = make_machine(hotkey=None)
     entries = []
     machine.pc.on_instruction(machine.pagedock.address("DosHandler"), lambda: entries.append(machine.pagedock["Busy"]))
-    machine.pagedock.call("HookInterrupts", (0x1D, 0))
-    assert entries == [1], "once, with pop-ups already locked"
-    assert [str(call) for call in machine.calls] == ["dos 34"]
+    machine.pagedock.call("HookInterrupts", eax=0x1D, edx=PROGRAM_SEGMENT)
+    assert entries == [], "before our own DOS handler is in"
+    (call,) = machine.calls
+    assert str(call) == "dos 34" and call.state["Busy"] == 1
 
 
 def test_hooking_chains_the_four_handlers_in_front_of_the_old_vectors(make_machine):
@@ -34,7 +35,7 @@ def test_hooking_chains_the_four_handlers_in_front_of_the_old_vectors(make_machi
         assert machine.pc.vector(number) == machine.pagedock.address(handler)
         assert machine.pagedock[saved] == old.vector(number)
     assert machine.pagedock["InDosPointer"] == (DOS_SEGMENT, IN_DOS_OFFSET)
-    assert [str(call) for call in machine.hook_calls] == ["dos 34"]
+    assert [str(call) for call in machine.hook_calls] == ["dos 34", "dos 31"], "then the program stayed resident"
 
 
 HOTKEYS = {"Ctrl, the default": (0x1D, 0x1D, 0x9D), "Z": (0x2C, 0x2C, 0xAC), "285 acts as 1Dh": (285, 0x1D, 0x9D),
@@ -47,10 +48,10 @@ def test_the_hotkey_make_and_break_codes(make_machine, hotkey, make, break_code)
     assert (pagedock["HotkeyMake"], pagedock["HotkeyBreak"]) == (make, break_code)
 
 
-def test_pop_ups_stay_locked_from_hooking_until_unlocked(make_machine):
-    machine = make_machine(unlock=False)
+def test_pop_ups_stay_locked_from_hooking_until_the_program_stays_resident(make_machine):
+    machine = make_machine(resident=False)
     assert machine.pagedock["Busy"] == 1
-    machine.pagedock.call("UnlockPopups")
+    machine.stay_resident()
     assert machine.pagedock["Busy"] == 0
 
 
@@ -63,23 +64,23 @@ def test_unhooking_writes_the_old_vectors_back_whatever_stands_there(make_machin
         assert machine.pc.vector(number) == old.vector(number)
 
 
-def c_caller():
+def c_caller(**arguments):
     return caller(cs=PROGRAM_SEGMENT, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT, ss=PROGRAM_SEGMENT,
-                  esp=PROGRAM_STACK_TOP)
+                  esp=INSTALL_STACK_TOP, flags=IF | CF | ZF, **arguments)  # C++ calls with DF clear
 
 
-# HookInterrupts runs once, on a program as DOS loaded it; the others after it.
-CPP_CALLED = {"HookInterrupts": (None, (0x1D, 0)), "UnhookInterrupts": (0x1D, ()), "UnlockPopups": (0x1D, ())}
+UPPER_BLOCK = 0xD000
+# HookInterrupts runs once, on a program as DOS loaded it; UnhookInterrupts after it.
+CPP_CALLED = {"HookInterrupts": ("HookInterrupts", None, dict(eax=0x1D, edx=PROGRAM_SEGMENT)),
+              "HookInterrupts into an upper memory block": ("HookInterrupts", None, dict(eax=0x1D, edx=UPPER_BLOCK)),
+              "UnhookInterrupts": ("UnhookInterrupts", 0x1D, {})}
 
 
-@pytest.mark.parametrize("routine", CPP_CALLED)
-def test_routines_called_from_cpp_keep_what_the_calling_convention_keeps(make_machine, routine):
-    hotkey, arguments = CPP_CALLED[routine]
+@pytest.mark.parametrize("routine, hotkey, arguments", CPP_CALLED.values(), ids=CPP_CALLED.keys())
+def test_routines_called_from_cpp_keep_what_the_calling_convention_keeps(make_machine, routine, hotkey, arguments):
     machine = make_machine(hotkey=hotkey)
-    registers = c_caller()
-    after = machine.pagedock.call(routine, arguments, **registers)
-    # The caller removes the arguments itself.
-    registers["esp"] -= 2 * len(arguments)
+    registers = c_caller(**arguments)
+    after = machine.pagedock.call(routine, **registers)
     for name in C_CLOBBERED:
         registers[name] = after[name]
     registers["eflags"] &= ~ARITHMETIC_FLAGS

@@ -72,7 +72,7 @@ class Guard:
     input_state_after: int
     enter_added: bool
     busy: int = 0
-    unlocked: bool = True
+    resident: bool = True
     own_stack: bool = False
     in_dos: int = 0
     critical_error: int = 0
@@ -84,7 +84,7 @@ GUARD_CASES = {
     "DOS idle: pop-up at once": Guard(True, 0, INPUT_IDLE, False),
     "DOS idle, a request pending: pop-up, the request stays": Guard(True, 7, INPUT_IDLE, False, pending_before=7),
     "a pop-up running (Busy)": Guard(False, 0, INPUT_IDLE, False, busy=1),
-    "still locked by the install": Guard(False, 0, INPUT_IDLE, False, unlocked=False),
+    "still locked by the install": Guard(False, 0, INPUT_IDLE, False, resident=False),
     "on our own stack": Guard(False, 0, INPUT_IDLE, False, own_stack=True),
     "InDOS set: deferred": Guard(False, 18, INPUT_IDLE, False, in_dos=1),
     "InDOS above 1: deferred": Guard(False, 18, INPUT_IDLE, False, in_dos=2),
@@ -101,7 +101,7 @@ GUARD_CASES = {
 
 @pytest.mark.parametrize("case", GUARD_CASES.values(), ids=GUARD_CASES.keys())
 def test_alt_ctrl_starts_defers_or_ignores_the_pop_up(make_machine, case):
-    machine = make_machine(unlock=case.unlocked)
+    machine = make_machine(resident=case.resident)
     pagedock = machine.pagedock
     if case.busy:
         pagedock["Busy"] = 1

@@ -4,7 +4,7 @@ import pytest
 
 from fake_firmware import INTERRUPTED_PSP
 from fake_pc import ARITHMETIC_FLAGS, DF, IF
-from loaded_pagedock import PROGRAM_SEGMENT, PROGRAM_STACK_TOP
+from loaded_pagedock import PROGRAM_SEGMENT
 from machine import CALLER_STACK_SEGMENT, caller, changes
 
 TICK = None
@@ -30,8 +30,9 @@ def test_the_driver_runs_on_the_program_stack_data_segment_and_psp(machine):
     (popup,) = machine.pagedock.popups
     assert popup.data_segments == (PROGRAM_SEGMENT, PROGRAM_SEGMENT)
     ss, esp = popup.stack
+    top = machine.pagedock.stack_top
     assert ss == PROGRAM_SEGMENT
-    assert PROGRAM_STACK_TOP - 64 < esp < PROGRAM_STACK_TOP, "C++ gets ESP's upper half zero"
+    assert top - 64 < esp < top, "C++ gets ESP's upper half zero"
     assert popup.psp == PROGRAM_SEGMENT
     assert popup.interrupts_enabled
     (call,) = machine.firmware.log.of("popup")

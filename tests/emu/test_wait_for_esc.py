@@ -3,7 +3,7 @@
 import pytest
 
 from fake_pc import ARITHMETIC_FLAGS, IF
-from loaded_pagedock import PROGRAM_SEGMENT, PROGRAM_STACK_TOP
+from loaded_pagedock import PROGRAM_SEGMENT
 from machine import caller, changes
 
 WAIT_STACK = (0x7000, 0x0400)  # segment and top of the stack just above a loaded program
@@ -22,8 +22,11 @@ def wait_for_esc(machine, keys):
     machine.pagedock["Busy"] = 1  # it runs inside a pop-up
     machine.firmware.set_keyboard_buffer(0x1E, 0x3E, words=keys)
     registers = caller(cs=PROGRAM_SEGMENT, ds=PROGRAM_SEGMENT, es=PROGRAM_SEGMENT, ss=PROGRAM_SEGMENT,
-                       esp=PROGRAM_STACK_TOP - 0x100, flags=IF | ARITHMETIC_FLAGS)
-    return registers, machine.pagedock.call("WaitForEsc", (WAIT_STACK[0], 0, WAIT_STACK[1], 0), **registers)
+                       esp=machine.pagedock.stack_top - 0x100, flags=IF | ARITHMETIC_FLAGS)
+    arguments = dict(eax=(registers["eax"] & 0xFFFF0000) | WAIT_STACK[0],
+                     edx=(registers["edx"] & 0xFFFF0000) | WAIT_STACK[1])
+    registers.update(arguments)
+    return registers, machine.pagedock.call("WaitForEsc", **registers)
 
 
 @pytest.mark.parametrize("keys, reads", KEY_CASES.values(), ids=KEY_CASES.keys())
@@ -36,8 +39,7 @@ def test_only_esc_ends_the_wait(machine, keys, reads):
         # Nothing of its own on the wait stack: only the frame of the INT 21h instruction.
         assert (call.registers["ss"], call.registers["esp"]) == (WAIT_STACK[0], WAIT_STACK[1] - 6)
     assert min(written) == WAIT_STACK[1] - 6 and max(written) < WAIT_STACK[1]
-    registers["esp"] -= 8  # the caller removes the two arguments itself
-    for name in ("eax", "ecx", "edx"):
+    for name in ("eax", "edx"):  # what its contract names
         registers[name] = after[name]
     registers["eflags"] &= ~ARITHMETIC_FLAGS
     after["eflags"] &= ~ARITHMETIC_FLAGS
