@@ -12,7 +12,7 @@ RETURN_OFFSET = 0xFFFE  # near calls into the program come back here, above its 
 
 BYTE_FIELDS = ("AltDown", "Busy", "HotkeyDown", "HotkeyMake", "HotkeyBreak", "PendingTicks", "CursorColumn",
                "CursorRow", "InputState")
-WORD_FIELDS = ("InterruptedPsp", "ProgramPsp", "ProgramStackTop")
+WORD_FIELDS = ("InterruptedPsp", "ProgramPsp", "ProgramStackTop", "HotkeyScanCode")
 FAR_FIELDS = ("OldKeyboardVector", "OldTimerVector", "OldDosVector", "OldMultiplexVector", "InDosPointer")
 INPUT_IDLE, INPUT_WAITING, ENTER_ADDED = 0, 1, 2
 

@@ -44,6 +44,7 @@ class Machine:
         self.pagedock = Pagedock(self.pc, self.firmware, image)
         self.firmware.observer = self._note_state
         if hotkey is not None:
+            self.pagedock["HotkeyScanCode"] = hotkey & 0xFFFF  # as the set-up leaves it for the install
             self.pagedock.call("HookInterrupts", eax=hotkey, edx=resident_segment)
             if resident_segment != PROGRAM_SEGMENT:
                 self.pagedock.copied_to(resident_segment)
