@@ -26,7 +26,7 @@ echo "== fuzz targets, a short run (tools/fuzz.sh without a count runs 10^6 inpu
 "$root/tools/fuzz.sh" 20000
 
 echo "== interrupt handlers, instruction by instruction (Unicorn)"
-/usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/emu"
+/usr/bin/python3 -m pytest -q "$root/tests/emu"
 
 echo "== end-to-end tests (DOSBox, and MS-DOS 4.00 in QEMU where its image is present)"
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8

@@ -1,7 +1,7 @@
 """test_msdos_popup.py — Pagedock on a real MS-DOS 4.00 kernel with DOS's own resident programs captured beside ours."""
 
 from conftest import needs_msdos
-from test_popup import AT_PROMPT, at_the_prompt, install_command, leave, pop_up, settled, write_list
+from popup_steps import AT_PROMPT, at_the_prompt, install_command, leave, pop_up, settled, write_list
 
 pytestmark = needs_msdos
 
