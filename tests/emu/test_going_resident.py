@@ -1,10 +1,10 @@
-"""test_going_resident.py — the resident part copied into an upper memory block by HookInterrupts, its handlers run there, and StayResident's last steps before function 31h."""
+"""test_going_resident.py — the resident part copied into an upper memory block by HookInterrupts, its handlers run there, and StayResident's last steps before function 31h, the stack paint among them."""
 
 from dataclasses import dataclass
 
 import pytest
 
-from loaded_pagedock import PROGRAM_SEGMENT
+from loaded_pagedock import INSTALL_STACK_TOP, PROGRAM_SEGMENT
 from machine import changes
 
 UPPER_BLOCK = 0xD000
@@ -61,6 +61,22 @@ def test_stay_resident_runs_in_the_copy_on_its_stack_and_unlocks_only_for_functi
         assert call.state["Busy"] == 1, "still locked while the block goes"
     assert keep.registers["eax"] & 0xFFFF == 0x3100 and keep.registers["edx"] & 0xFFFF == paragraphs
     assert keep.state["Busy"] == 0
+
+
+@pytest.mark.parametrize("case", RESIDENT_CASES.values(), ids=RESIDENT_CASES.keys())
+def test_stay_resident_paints_the_stack_of_the_copy_below_its_top_16_bytes(make_machine, case):
+    machine = make_machine(resident=False, resident_segment=case.segment)
+    image = machine.pagedock.image
+    bss_end, stack_top = image.offset("BssEnd"), image.offset("StackTop")
+    written = machine.pc.watch_writes(case.segment, 0, 0xFFFF)
+    machine.stay_resident(block_to_free=case.block_to_free)
+    painted = machine.pc.read(case.segment, bss_end, stack_top - 16 - bss_end)
+    assert painted == b"\xA5" * len(painted)
+    # Beside the paint only Busy, the INT 21h frames of functions 49h and 31h, and the install's call of StayResident
+    # on its own stack (in the same segment when the copy is the program itself).
+    allowed = set(range(bss_end, stack_top - 16)) | set(range(stack_top - 6, stack_top)) | {image.offset("Busy")}
+    allowed |= set(range(INSTALL_STACK_TOP - 4, INSTALL_STACK_TOP)) if case.segment == PROGRAM_SEGMENT else set()
+    assert set(written) <= allowed
 
 
 def test_a_pop_up_from_the_upper_memory_block_runs_on_the_copy(make_machine):
