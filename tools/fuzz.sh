@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # fuzz.sh — builds the fuzz targets (tools/sanitized_build.sh) and runs each for a number of inputs (10^6 unless
 # given, e.g. "tools/fuzz.sh 20000" as the test command does), printing inputs, time and crashes per target.
-# A crash leaves its input in <sanitized build>/fuzz/<target>/; any crash fails the script.
+# Targets named after the count run alone. A crash leaves its input in <sanitized build>/fuzz/<target>/; any crash
+# fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-1000000}"
+shift || true
 build="$("$root/tools/sanitized_build.sh")"
-targets=(command_line_fuzz setup_fuzz program_list_fuzz block_chain_fuzz)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(command_line_fuzz setup_fuzz program_list_fuzz block_chain_fuzz)
+# The list reader makes one DOS call per byte, and the simulated PC opens the host file for each: 256 bytes hold
+# several entries longer than every buffer and keep 10^6 inputs within minutes.
+declare -A max_length=([program_list_fuzz]=256)
 
 for target in "${targets[@]}"; do
     work="$build/fuzz/$target"
@@ -14,7 +20,8 @@ for target in "${targets[@]}"; do
     mkdir -p "$work/corpus"
     cp "$root/tests/fuzz/seeds/$target"/* "$work/corpus/" 2>/dev/null || true
     # A fixed seed keeps a short run the same from run to run.
-    (cd "$work" && "$build/tests/fuzz/$target" -runs="$runs" -seed=1 -artifact_prefix="$work/" corpus \
+    (cd "$work" && "$build/tests/fuzz/$target" -runs="$runs" -seed=1 -max_len="${max_length[$target]:-4096}" \
+        -artifact_prefix="$work/" corpus \
         >"$work/log" 2>&1; echo $? >"$work/status") &
 done
 wait
@@ -29,7 +36,7 @@ for target in "${targets[@]}"; do
     crashes="$(find "$work" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' \
         -o -maxdepth 1 -name 'oom-*' | wc -l)"
     printf '%-20s %10s %8s %8s\n' "$target" "${inputs:-?}" "${seconds:-?}" "$crashes"
-    if [ "$(cat "$work/status")" != 0 ] || [ "$crashes" != 0 ]; then
+    if [ "$(cat "$work/status" 2>/dev/null || echo stopped)" != 0 ] || [ "$crashes" != 0 ]; then
         failed=1
         grep -E 'ERROR|SUMMARY|broken|runtime error' "$work/log" | head -5 || true
         echo "  log and input: $work"
