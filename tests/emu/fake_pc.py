@@ -20,6 +20,8 @@ NOP = b"\x90"
 IRET = b"\xCF"
 RETL = b"\x66\xC3"  # the 32-bit near return of code that C++ calls with calll
 HLT = b"\xF4"
+# Every interrupt restarts the CPU, and with it the time limit of emu_start: a loop that calls DOS would never end.
+MAXIMUM_INTERRUPTS_PER_RUN = 10000
 
 
 def linear(segment, offset):
@@ -246,7 +248,7 @@ class FakePc:
         self._until = until
         segment, offset = start
         stop = linear(*until)
-        while True:
+        for _ in range(MAXIMUM_INTERRUPTS_PER_RUN):
             self.uc.reg_write(_UC_REGISTER["cs"], segment)
             self.uc.emu_start(linear(segment, offset), stop, timeout=2 * UC_SECOND_SCALE)
             if self._delivery is None:
@@ -254,6 +256,8 @@ class FakePc:
             number, return_address = self._delivery
             self._delivery = None
             segment, offset = self._enter_interrupt(number, return_address)
+        else:
+            raise EmulationError(f"more than {MAXIMUM_INTERRUPTS_PER_RUN} interrupts in one run: the code loops")
         here = linear(self.uc.reg_read(_UC_REGISTER["cs"]), self.uc.reg_read(_UC_REGISTER["ip"]))
         if here != stop:
             raise EmulationError(f"the code did not come back: stopped at {here:05X}h, not {stop:05X}h")
