@@ -20,6 +20,7 @@ import session_command_line  # noqa: E402
 from autoexec import CONFIG_SYS, autoexec_bat  # noqa: E402
 from dos_session import DosSession, HarnessError  # noqa: E402
 from floppies import copy_back, copy_file_back, make_boot_floppy, make_drive_floppy  # noqa: E402
+from host_command import HostCommandError  # noqa: E402
 from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
 from qmp_connection import QmpConnection, QmpError  # noqa: E402
 from text_screen import DUMP_BYTES, TextScreen  # noqa: E402
