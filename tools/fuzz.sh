@@ -13,12 +13,22 @@ targets=("$@")
 # The list reader makes one DOS call per byte, and the simulated PC opens the host file for each: 256 bytes hold
 # several entries longer than every buffer and keep 10^6 inputs within minutes.
 declare -A max_length=([program_list_fuzz]=256)
+# A first input or two per target, in hex, from which the fuzzer starts: a command tail, option words (one a line),
+# a program name list, and a block chain with a program that the run added (tests/fuzz/block_chain_fuzz.cpp).
+declare -A seeds=(
+    [command_line_fuzz]="10202f667473722e6c7374202f64633a5c737761700d"
+    [setup_fuzz]="2f667473722e6c73740a2f64633a5c737761702f720a2f683238352f76 00022f66612e6c73742f640a2f782f7a2f3f"
+    [program_list_fuzz]="633a5c7473725c6d6f7573652e636f6d202f710d0a633a5c6b6579622e636f6d2067720d0a0d0a"
+    [block_chain_fuzz]="0001000120000002400000046201100000000001a00000800100012000000240000004620110000002800000031000a0000070"
+)
 
 for target in "${targets[@]}"; do
     work="$build/fuzz/$target"
     rm -rf "$work"
     mkdir -p "$work/corpus"
-    cp "$root/tests/fuzz/seeds/$target"/* "$work/corpus/" 2>/dev/null || true
+    for seed in ${seeds[$target]}; do
+        python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]))' "$seed" >"$work/corpus/seed-${#seed}"
+    done
     # A fixed seed keeps a short run the same from run to run.
     (cd "$work" && "$build/tests/fuzz/$target" -runs="$runs" -seed=1 -max_len="${max_length[$target]:-4096}" \
         -artifact_prefix="$work/" corpus \
