@@ -19,7 +19,7 @@ declare -A seeds=(
     [command_line_fuzz]="10202f667473722e6c7374202f64633a5c737761700d"
     [setup_fuzz]="2f667473722e6c73740a2f64633a5c737761702f720a2f683238352f76 00022f66612e6c73742f640a2f782f7a2f3f"
     [program_list_fuzz]="633a5c7473725c6d6f7573652e636f6d202f710d0a633a5c6b6579622e636f6d2067720d0a0d0a"
-    [block_chain_fuzz]="0001000120000002400000046201100000000001a00000800100012000000240000004620110000002800000031000a0000070"
+    [block_chain_fuzz]="0001000120000002400000046201100000000001a0000080010001200000024000000462011000000280000003""1000a0000070"
 )
 
 for target in "${targets[@]}"; do
@@ -27,7 +27,8 @@ for target in "${targets[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus"
     for seed in ${seeds[$target]}; do
-        python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]))' "$seed" >"$work/corpus/seed-${#seed}"
+        python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]))' "$seed" \
+            >"$work/corpus/seed-${#seed}"
     done
     # A fixed seed keeps a short run the same from run to run.
     (cd "$work" && "$build/tests/fuzz/$target" -runs="$runs" -seed=1 -max_len="${max_length[$target]:-4096}" \
