@@ -15,11 +15,13 @@ targets=("$@")
 declare -A max_length=([program_list_fuzz]=256)
 # A first input or two per target, in hex, from which the fuzzer starts: a command tail, option words (one a line),
 # a program name list, and a block chain with a program that the run added (tests/fuzz/block_chain_fuzz.cpp).
+chain_seed="0001000120000002400000046201100000000001a000008001"
+chain_seed+="00012000000240000004620110000002800000031000a0000070"
 declare -A seeds=(
     [command_line_fuzz]="10202f667473722e6c7374202f64633a5c737761700d"
     [setup_fuzz]="2f667473722e6c73740a2f64633a5c737761702f720a2f683238352f76 00022f66612e6c73742f640a2f782f7a2f3f"
     [program_list_fuzz]="633a5c7473725c6d6f7573652e636f6d202f710d0a633a5c6b6579622e636f6d2067720d0a0d0a"
-    [block_chain_fuzz]="0001000120000002400000046201100000000001a0000080010001200000024000000462011000000280000003""1000a0000070"
+    [block_chain_fuzz]="$chain_seed"
 )
 
 for target in "${targets[@]}"; do
