@@ -102,3 +102,13 @@ def vector(table, number):
 def changed_vectors(before, after):
     """The vectors (segment, offset) of the table after that differ from the table before."""
     return {number: vector(after, number) for number in range(256) if vector(before, number) != vector(after, number)}
+
+
+SCREEN_AREA_BYTES = 20480
+SWAP_EXTRA_PARAGRAPHS = 65
+
+
+def paging_file_length(paragraphs):
+    """20480 for the screen area, a slot per captured program, and the scratch slot sized by the largest."""
+    return (SCREEN_AREA_BYTES + sum(VECTOR_TABLE_BYTES + 16 * p for p in paragraphs) +
+            VECTOR_TABLE_BYTES + 16 * (max(paragraphs) + SWAP_EXTRA_PARAGRAPHS))

@@ -158,3 +158,28 @@ def assert_foreground_whole(session, drive, commands):
     codes, result = finish(session, drive)
     assert result == b"OK\r\n", result.decode("ascii", "replace")
     assert codes == [(command, 0) for command in commands]
+
+
+PAGING_FILE = "PDCK0000.DAT"
+NOTEPAD_TITLE, NOTEPAD_HOTKEY = " Note pad ", ("Control_L", "Shift_L", "n")
+GFX_PLANE_BYTES = 38400
+GFX_RESULT_BYTES = 3 + 4 * GFX_PLANE_BYTES
+GFX_MODE = 0x12
+G_KEY = 0x2267  # scan code 22h, character 'g'
+
+
+def plane_pattern(plane):
+    """What GFXWAIT draws into plane 0 to 3."""
+    return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(GFX_PLANE_BYTES))
+
+
+def first_difference(left, right):
+    return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
+
+
+def read_gfx_result(drive):
+    """The video mode, the key and the four planes from C:\\GFXWAIT.RES, which GFXWAIT wrote before it ended."""
+    data = (drive / "GFXWAIT.RES").read_bytes()
+    assert len(data) == GFX_RESULT_BYTES, f"C:\\GFXWAIT.RES has {len(data)} bytes"
+    planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
+    return data[0], int.from_bytes(data[1:3], "little"), planes

@@ -10,13 +10,12 @@ import pytest
 
 from command_line_cases import BANNER, HINT
 from conftest import on_msdos
-from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SETTLE, VECTOR_TABLE_BYTES, changed_vectors, error, installed,
-                            memstate, pagedock_symbols, read_state, text_lines, write_list)
+from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SCREEN_AREA_BYTES, SETTLE, VECTOR_TABLE_BYTES, changed_vectors,
+                            error, installed, memstate, pagedock_symbols, paging_file_length, read_state, text_lines,
+                            write_list)
 
 PROMPT = "C:\\>"
 PAGING_FILE = "PDCK0000.DAT"
-SCREEN_AREA_BYTES = 20480
-SWAP_EXTRA_PARAGRAPHS = 65
 MAXIMUM_PROGRAMS = 24
 PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 
@@ -24,12 +23,6 @@ PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 def paging_file(drive):
     [path] = [path for path in drive.iterdir() if path.name.upper() == PAGING_FILE]
     return path.read_bytes()
-
-
-def paging_file_length(paragraphs):
-    """20480 for the screen area, a slot per captured program, and the scratch slot sized by the largest."""
-    return (SCREEN_AREA_BYTES + sum(VECTOR_TABLE_BYTES + 16 * p for p in paragraphs) +
-            VECTOR_TABLE_BYTES + 16 * (max(paragraphs) + SWAP_EXTRA_PARAGRAPHS))
 
 
 def captured_paragraphs(result):

@@ -5,26 +5,21 @@ import time
 import pytest
 
 from conftest import on_msdos
-from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, LEFT, LOADED_HELP, MENU_HELP, POPUP, ROWS,
-                         SAMPLE_ENTRIES, TOP, assert_foreground_whole, at_the_prompt, boot, call, close_own_window,
-                         finish, gone, install_command, leave, load, menu_place, menu_text, pop_up, settled,
-                         status_text, unload, window_rows, write_list)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, GFX_MODE, G_KEY, LEFT, LOADED_HELP,
+                         MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE, POPUP, ROWS, SAMPLE_ENTRIES, TOP,
+                         assert_foreground_whole, at_the_prompt, boot, call, close_own_window, finish, first_difference,
+                         gone, install_command, leave, load, menu_place, menu_text, plane_pattern, pop_up,
+                         read_gfx_result, settled, status_text, unload, window_rows, write_list)
 from text_screen import DUMP_BYTES, TextScreen
 
 NORMAL, HIGHLIGHT = 0x17, 0x71
 NAME_CELLS = 12
-PAGING_FILE = "PDCK0000.DAT"
 SNAPSHOT_FILE = "READSNAP.BIN"
-NOTEPAD_TITLE, NOTEPAD_HOTKEY = " Note pad ", ("Control_L", "Shift_L", "n")
 NOTE_TOP, NOTE_LEFT, NOTE_LINES, NOTE_WIDTH = 20, 42, 4, 36
 NO_WINDOW_SECONDS = 2.0
 # A deferred request lasts 18 timer ticks (just under a second), and a console call that comes back within them
 # brings another pop-up: the tests let it run out, with room for a DOSBox that runs behind.
 REQUEST_SECONDS = 1.5
-GFX_PLANE_BYTES = 38400
-GFX_RESULT_BYTES = 3 + 4 * GFX_PLANE_BYTES
-GFX_MODE = 0x12
-G_KEY = 0x2267  # scan code 22h, character 'g'
 
 
 # The session, the programs and the foreground
@@ -281,22 +276,6 @@ def test_the_pop_up_comes_at_the_prompt_busy_in_dos_and_the_prompt_goes_on(sessi
 
 
 # Over a graphics screen
-
-def plane_pattern(plane):
-    """What GFXWAIT draws into plane 0 to 3."""
-    return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(GFX_PLANE_BYTES))
-
-
-def first_difference(left, right):
-    return next((i for i, (a, b) in enumerate(zip(left, right)) if a != b), None)
-
-
-def read_gfx_result(drive):
-    """The video mode, the key and the four planes from C:\\GFXWAIT.RES, which GFXWAIT wrote before it ended."""
-    data = (drive / "GFXWAIT.RES").read_bytes()
-    assert len(data) == GFX_RESULT_BYTES, f"C:\\GFXWAIT.RES has {len(data)} bytes"
-    planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
-    return data[0], int.from_bytes(data[1:3], "little"), planes
 
 
 def test_over_mode_12h_the_window_is_text_and_the_graphics_screen_comes_back(session, drive, tmp_path):
