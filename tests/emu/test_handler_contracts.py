@@ -41,6 +41,11 @@ def installed_answer(machine, registers):
     return {"eax": registers["eax"] & 0xFFFFFF00 | 0xF1}
 
 
+def status_answer(machine, registers):
+    return {"eax": registers["eax"] & 0xFFFFFF00 | 0xF1, "ebx": registers["ebx"] & 0xFFFF0000 | PROGRAM_SEGMENT,
+            "ecx": registers["ecx"] & 0xFFFF0000 | machine.pagedock.image.offset("StackTop")}
+
+
 def console_result(machine, registers):
     """What DOS's function 07h left: the character in AL and its own flags, with interrupts enabled."""
     return {"eax": registers["eax"] & 0xFFFFFF00 | 0x78, "eflags": machine.firmware.returned_flags | IF}
@@ -67,6 +72,7 @@ PATHS = {
     "timer: counting down": Path(0x1C, prepare=request_pending),
     "timer: no request": Path(0x1C),
     "multiplex: installed check": Path(0x2F, ax=0xF100, result=installed_answer),
+    "multiplex: status query": Path(0x2F, ax=0xF101, result=status_answer),
     "multiplex: passed on": Path(0x2F, ax=0x1100),
     "DOS: passed on": Path(0x21, ax=0x3000),
     "DOS: console input": Path(0x21, ax=0x0700, result=console_result),
@@ -76,7 +82,7 @@ PATHS = {
                                                         result=console_result, popups=1),
 }
 
-CHAINING_PATHS = {name: path for name, path in PATHS.items() if path.result is not installed_answer}
+CHAINING_PATHS = {name: path for name, path in PATHS.items() if path.result not in (installed_answer, status_answer)}
 
 
 def run(machine, path, flags=IF | DF):

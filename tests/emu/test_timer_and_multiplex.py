@@ -1,8 +1,9 @@
-"""test_timer_and_multiplex.py — INT 1Ch counts a deferred request down to 0; INT 2Fh answers F1h and passes every other function on untouched."""
+"""test_timer_and_multiplex.py — INT 1Ch counts a deferred request down to 0; INT 2Fh answers F1h, the status query with the resident segment and the layout, and passes every other function on untouched."""
 
 import pytest
 
-from machine import assert_passed_on, caller
+from loaded_pagedock import PROGRAM_SEGMENT
+from machine import assert_passed_on, caller, changes
 
 TICK_CASES = {
     "one tick off 18": (18, 1, 17),
@@ -23,13 +24,28 @@ def test_the_timer_tick_counts_the_request_down_and_always_chains(machine, pendi
     assert machine.pagedock.popups == []
 
 
-INSTALLED_CHECKS = {"AL 00h": 0xF100, "AL 55h": 0xF155, "AL F1h": 0xF1F1, "AL FFh": 0xF1FF}
+INSTALLED_CHECKS = {"AL 00h": 0xF100, "AL 02h": 0xF102, "AL 55h": 0xF155, "AL F1h": 0xF1F1, "AL FFh": 0xF1FF}
 
 
 @pytest.mark.parametrize("ax", INSTALLED_CHECKS.values(), ids=INSTALLED_CHECKS.keys())
 def test_the_installed_check_is_answered_with_f1h(machine, ax):
     after = machine.int2f(ax)
     assert after["eax"] & 0xFFFF == 0xF1F1
+    assert machine.trace() == []
+
+
+RESIDENT_SEGMENTS = {"conventional memory": PROGRAM_SEGMENT, "upper memory block": 0xD000}
+
+
+@pytest.mark.parametrize("segment", RESIDENT_SEGMENTS.values(), ids=RESIDENT_SEGMENTS.keys())
+def test_the_status_query_answers_the_copy_s_segment_in_bx_and_its_layout_in_cx(make_machine, segment):
+    machine = make_machine(resident_segment=segment)
+    registers = caller(ax=0xF101)
+    after = machine.pc.interrupt(0x2F, **registers)
+    expected = dict(registers, eax=registers["eax"] & 0xFFFF0000 | 0xF1F1,
+                    ebx=registers["ebx"] & 0xFFFF0000 | segment,
+                    ecx=registers["ecx"] & 0xFFFF0000 | machine.pagedock.image.offset("StackTop"))
+    assert changes(expected, after) == {}
     assert machine.trace() == []
 
 
