@@ -20,7 +20,9 @@ echo "== host unit tests"
 
 echo "== host unit tests with AddressSanitizer and UndefinedBehaviorSanitizer (clang, a build folder of their own)"
 sanitized="$("$root/tools/sanitized_build.sh")"
-(cd "$sanitized" && ctest --output-on-failure -j"$(nproc)")
+# The resident-copy tests lay a copy out at the low 16 bits of the host addresses of our variables, which must not
+# overlap; ASan's redzones move the variables so far apart that they do. They run in the plain host tests above.
+(cd "$sanitized" && ctest --output-on-failure -j"$(nproc)" -E '^(ResidentCopyTest|EachHookedVector/TakenVectorTest)\.')
 
 echo "== fuzz targets, a short run (tools/fuzz.sh without a count runs 10^6 inputs each)"
 "$root/tools/fuzz.sh" 20000
