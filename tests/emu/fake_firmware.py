@@ -14,6 +14,8 @@ IN_DOS_OFFSET = 0x0321
 DOS_STACK_TOP = 0x0800
 CONSOLE_INPUT = (0x01, 0x07, 0x08, 0x0A)
 INTERRUPTED_PSP = 0x2222
+BREAK_HANDLER, CRITICAL_ERROR_HANDLER = (0x3333, 0x0023), (0x3333, 0x0024)
+PSP_VECTORS = {0x22: 0x0A, 0x23: 0x0E, 0x24: 0x12}
 
 TIMER_TICK = 0x1C
 
@@ -87,6 +89,14 @@ class Firmware:
         pc.set_vector(0x09, pc.rom_routine(lambda: self.record("keyboard")))
         pc.set_vector(TIMER_TICK, pc.rom_routine(lambda: self.record("timer")))
         pc.set_vector(0x2F, pc.rom_routine(lambda: self.record("multiplex")))
+        pc.set_vector(0x13, pc.rom_routine(self._disk))
+        # The interrupted program's break and critical-error handlers: never called by the code under test.
+        pc.set_vector(0x23, BREAK_HANDLER)
+        pc.set_vector(0x24, CRITICAL_ERROR_HANDLER)
+        pc.set_vector(0x22, (0x3333, 0x0022))  # where the parent goes on
+        self.disk_result_flags = CF  # what the BIOS disk call answers in the flags
+        self.extended_error = dict(eax=0x0015, ebx=0x0B02, ecx=0x0007, edi=0x1234, es=0x5A5A)  # function 59h
+        self.restored_error = None  # the parameter list that function 5D0Ah was given
         pc.set_vector(0x10, pc.rom_routine(self._video))
         pc.set_vector(0x21, pc.rom_routine(self._dos))
         self.set_keyboard_buffer(*STANDARD_BUFFER)
@@ -98,6 +108,21 @@ class Firmware:
         self.observer(call)
         self.log.calls.append(call)
         return call
+
+    # DOS keeps a program's vectors 22h to 24h in its PSP (at 0Ah, 0Eh and 12h): it writes them there when it loads
+    # the program and puts them back when the program ends, resident or not.
+    def load_program(self, psp):
+        for number in PSP_VECTORS:
+            segment, offset = self.pc.vector(number)
+            self.pc.set_word(psp, PSP_VECTORS[number], offset)
+            self.pc.set_word(psp, PSP_VECTORS[number] + 2, segment)
+
+    def _end_program(self):
+        psp = self.current_psp
+        for number in PSP_VECTORS:
+            offset = PSP_VECTORS[number]
+            self.pc.set_vector(number, (self.pc.word(psp, offset + 2), self.pc.word(psp, offset)))
+        self.pc.end_program()
 
     def _unexpected_interrupt(self):
         raise AssertionError(f"an interrupt without a handler in the fake PC was called: {self.pc.registers()}")
@@ -140,6 +165,12 @@ class Firmware:
             self.extended_scan_code = key >> 8
         return key & 0xFF
 
+    def _disk(self):
+        """A BIOS disk call that answers in the flags of its frame, as the BIOS returns with RETF 2."""
+        call = self.record("disk")
+        frame_flags = (call.registers["ss"], (call.registers["esp"] + 4) & 0xFFFF)
+        self.pc.set_word(*frame_flags, (self.pc.word(*frame_flags) & ~CF) | self.disk_result_flags)
+
     # Video: the cursor of page 0, with the registers a real BIOS leaves changed on function 03h.
     def _video(self):
         call = self.record("video")
@@ -175,7 +206,13 @@ class Firmware:
         elif call.ah == 0x51:
             self.pc.set_registers(ebx=(registers["ebx"] & 0xFFFF0000) | self.current_psp)
         elif call.ah == 0x31:
-            self.pc.end_program()
+            self._end_program()
+        elif call.ah == 0x59:
+            self.pc.set_registers(**{name: (registers[name] & 0xFFFF0000) | value if name != "es" else value
+                                     for name, value in self.extended_error.items()})
+        elif call.ah == 0x5D and registers["eax"] & 0xFF == 0x0A:
+            words = self.pc.read(registers["ds"], registers["edx"] & 0xFFFF, 22)
+            self.restored_error = [int.from_bytes(words[i:i + 2], "little") for i in range(0, 22, 2)]
         elif call.ah in CONSOLE_INPUT:
             yield from self._console_input(call)
 

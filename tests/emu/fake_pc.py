@@ -9,6 +9,8 @@ from unicorn import x86_const
 MEMORY_SIZE = 0x100000
 ROM_SEGMENT = 0xF000
 KEYBOARD_DATA_PORT = 0x60
+PIC_COMMAND_PORT = 0x20  # the master 8259: OCW3 0Bh makes the next read give the in-service register, 0Ah the requests
+KEYBOARD_IRQ_BIT = 0x02
 
 CF, PF, AF, ZF, SF, TF, IF, DF, OF = 0x1, 0x4, 0x10, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800
 ARITHMETIC_FLAGS = CF | PF | AF | ZF | SF | OF
@@ -43,6 +45,10 @@ class FakePc:
         self.uc = Uc(UC_ARCH_X86, UC_MODE_16)
         self.uc.mem_map(0, MEMORY_SIZE)
         self.port60 = 0
+        # The master 8259's in-service register while an interrupt runs: the keyboard's own bit until the BIOS
+        # acknowledges it; tests add the bits of interrupts that the key interrupted.
+        self.in_service = KEYBOARD_IRQ_BIT
+        self._pic_reads_in_service = False
         self._rom_free = 0
         self._delivery = None
         self._bodies = {}
@@ -207,11 +213,16 @@ class FakePc:
         return self.vector(number)
 
     def _on_in(self, uc, port, size, data):
-        if port != KEYBOARD_DATA_PORT or size != 1:
-            raise EmulationError(f"read of {size} byte(s) from port {port:X}h, which the fake PC does not have")
-        return self.port60
+        if port == KEYBOARD_DATA_PORT and size == 1:
+            return self.port60
+        if port == PIC_COMMAND_PORT and size == 1:
+            return self.in_service if self._pic_reads_in_service else 0
+        raise EmulationError(f"read of {size} byte(s) from port {port:X}h, which the fake PC does not have")
 
     def _on_out(self, uc, port, size, value, data):
+        if port == PIC_COMMAND_PORT and size == 1 and value in (0x0A, 0x0B):
+            self._pic_reads_in_service = value == 0x0B
+            return
         raise EmulationError(f"write of {value:X}h to port {port:X}h, which the fake PC does not have")
 
     # Running.

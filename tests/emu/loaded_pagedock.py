@@ -11,10 +11,14 @@ INSTALL_STACK_TOP = 0xFFF0  # where the install's C++ runs, above the transient 
 RETURN_OFFSET = 0xFFFE  # near calls into the program come back here, above its stack: never executed
 
 BYTE_FIELDS = ("AltDown", "Busy", "HotkeyDown", "HotkeyMake", "HotkeyBreak", "PendingTicks", "CursorColumn",
-               "CursorRow", "InputState")
+               "CursorRow", "InputState", "DiskBusy", "XmsBusy")
 WORD_FIELDS = ("InterruptedPsp", "ProgramPsp", "ProgramStackTop", "HotkeyScanCode")
-FAR_FIELDS = ("OldKeyboardVector", "OldTimerVector", "OldDosVector", "OldMultiplexVector", "InDosPointer")
+FAR_FIELDS = ("OldKeyboardVector", "OldTimerVector", "OldDosVector", "OldMultiplexVector", "OldDiskVector",
+              "InDosPointer")
 INPUT_IDLE, INPUT_WAITING, ENTER_ADDED = 0, 1, 2
+# The DOS calls of one pop-up as the log shows them: the interrupted program's extended error fetched, its PSP swapped
+# for ours, the driver, its PSP back and its extended error set again.
+POPUP_TRACE = ["dos 59", "dos 51", "dos 50", "popup", "dos 50", "dos 5D"]
 
 # What RunPopup, ordinary C++, may leave behind in every register that PopupEntry promises to keep.
 POPUP_LEFTOVERS = dict(eax=0xDEAD0001, ebx=0xDEAD0002, ecx=0xDEAD0003, edx=0xDEAD0004, esi=0xDEAD0005,
@@ -31,6 +35,7 @@ class Popup:
     busy: int
     in_dos: int
     interrupts_enabled: bool
+    error_vectors: tuple  # vectors 23h and 24h
 
 
 class Pagedock:
@@ -46,6 +51,7 @@ class Pagedock:
         if LOAD_OFFSET + len(image.bytes) > INSTALL_STACK_TOP - 0x1000:
             raise ValueError("the program image has grown into the install's stack below INSTALL_STACK_TOP")
         pc.write(PROGRAM_SEGMENT, LOAD_OFFSET, image.bytes)
+        firmware.load_program(PROGRAM_SEGMENT)
         self["ProgramPsp"] = PROGRAM_SEGMENT
         self["ProgramStackTop"] = self.stack_top
         self.popups = []
@@ -109,6 +115,7 @@ class Pagedock:
         self.popups.append(Popup(entry_stack=self._entry_stack, stack=(registers["ss"], registers["esp"]),
                                  data_segments=(registers["ds"], registers["es"]),
                                  psp=self.firmware.current_psp, busy=self["Busy"], in_dos=self.firmware.in_dos,
-                                 interrupts_enabled=bool(registers["eflags"] & IF)))
+                                 interrupts_enabled=bool(registers["eflags"] & IF),
+                                 error_vectors=(self.pc.vector(0x23), self.pc.vector(0x24))))
         yield from hardware_interrupts(self.pc, self.during_popup.pop(0) if self.during_popup else ())
         self.pc.set_registers(eflags=self.pc.flags() ^ (ARITHMETIC_FLAGS | DF), **POPUP_LEFTOVERS)

@@ -64,7 +64,7 @@ class Machine:
         return after
 
     def _note_state(self, call):
-        call.state = {name: self.pagedock[name] for name in ("Busy", "PendingTicks", "InputState")}
+        call.state = {name: self.pagedock[name] for name in ("Busy", "PendingTicks", "InputState", "DiskBusy")}
 
     def trace(self, *names):
         """The calls of the previous handlers with the given names (all when none), in order, as short texts."""

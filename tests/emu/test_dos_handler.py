@@ -6,7 +6,7 @@ import pytest
 
 from fake_firmware import BUFFER_HEAD, BUFFER_TAIL, CONSOLE_INPUT, ConsoleWait, hardware_interrupts
 from fake_pc import IF
-from loaded_pagedock import INPUT_IDLE, INPUT_WAITING, PROGRAM_SEGMENT
+from loaded_pagedock import INPUT_IDLE, INPUT_WAITING, POPUP_TRACE, PROGRAM_SEGMENT
 from machine import CALLER_STACK_SEGMENT, assert_passed_on, caller
 
 ALT, CTRL = 0x38, 0x1D
@@ -134,7 +134,7 @@ def test_a_pending_request_runs_the_pop_up_once_dos_has_returned(machine, line_b
         expected += ["video 03", f"dos {function:02X}"]
         if position in case.popups_after:
             # The cursor goes back to where the call began, then the pop-up runs with the program's own PSP.
-            expected += ["video 02", "dos 51", "dos 50", "popup", "dos 50"]
+            expected += ["video 02"] + POPUP_TRACE
     assert machine.trace("video", "dos", "popup") == expected
     # Every call that DOS gets is the caller's own: the re-issue brings back AX and DX that DOS has changed.
     dos_calls = [call for call in machine.calls if call.name == "dos" and call.ah == function]
@@ -207,7 +207,7 @@ def test_the_hotkey_completing_right_after_dos_returned_pops_up_from_the_keyboar
     machine.pagedock["PendingTicks"] = pending
     machine.pc.interrupts_before(dos_came_back, hardware_interrupts(machine.pc, (CTRL,)))
     after = machine.int21(0x0700)
-    popup = ["dos 51", "dos 50", "popup", "dos 50"]
+    popup = POPUP_TRACE
     assert machine.trace("video", "dos", "popup", "keyboard") == \
         ["video 03", "dos 07", "keyboard 1D"] + popup + (["video 02"] + popup) * popups_of_dos
     assert after["eax"] & 0xFF == 0x78

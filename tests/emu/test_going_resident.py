@@ -10,9 +10,10 @@ from machine import changes
 UPPER_BLOCK = 0xD000
 INSTALL_BLOCK = PROGRAM_SEGMENT
 ALT, CTRL = 0x38, 0x1D
-HOOKED = {0x09: "KeyboardHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler", 0x2F: "MultiplexHandler"}
+HOOKED = {0x09: "KeyboardHandler", 0x13: "DiskHandler", 0x1C: "TimerTickHandler", 0x21: "DosHandler",
+          0x2F: "MultiplexHandler"}
 STATE = ("Busy", "HotkeyMake", "HotkeyBreak", "InDosPointer", "OldKeyboardVector", "OldTimerVector",
-         "OldDosVector", "OldMultiplexVector")
+         "OldDosVector", "OldMultiplexVector", "OldDiskVector")
 
 
 def test_the_copy_holds_the_resident_part_and_nothing_beyond_it(make_machine):

@@ -1,13 +1,14 @@
-"""test_hooks.py — HookInterrupts chains the four handlers in and fetches InDOS, UnhookInterrupts writes the old vectors back, and pop-ups stay locked until StayResident."""
+"""test_hooks.py — HookInterrupts chains the five handlers and our break and critical-error handlers in and fetches InDOS, UnhookInterrupts writes the old vectors back, and pop-ups stay locked until StayResident."""
 
 import pytest
 
-from fake_firmware import DOS_SEGMENT, IN_DOS_OFFSET
+from fake_firmware import BREAK_HANDLER, CRITICAL_ERROR_HANDLER, DOS_SEGMENT, IN_DOS_OFFSET
 from fake_pc import ARITHMETIC_FLAGS, CF, IF, ZF
 from loaded_pagedock import BYTE_FIELDS, FAR_FIELDS, INSTALL_STACK_TOP, PROGRAM_SEGMENT
 from machine import caller, changes
 
-HOOKED = {0x09: ("KeyboardHandler", "OldKeyboardVector"), 0x1C: ("TimerTickHandler", "OldTimerVector"),
+HOOKED = {0x09: ("KeyboardHandler", "OldKeyboardVector"), 0x13: ("DiskHandler", "OldDiskVector"),
+          0x1C: ("TimerTickHandler", "OldTimerVector"),
           0x21: ("DosHandler", "OldDosVector"), 0x2F: ("MultiplexHandler", "OldMultiplexVector")}
 C_CLOBBERED = ("eax", "ecx", "edx")  # what a routine that C++ calls may change
 
@@ -28,7 +29,13 @@ def test_the_indos_address_is_fetched_from_dos_itself_with_pop_ups_already_locke
     assert str(call) == "dos 34" and call.state["Busy"] == 1
 
 
-def test_hooking_chains_the_four_handlers_in_front_of_the_old_vectors(make_machine):
+def test_the_install_runs_under_our_break_and_critical_error_handlers(make_machine):
+    machine = make_machine(resident=False)
+    assert [machine.pc.vector(number) for number in (0x23, 0x24)] == \
+        [machine.pagedock.address("IgnoreBreak"), machine.pagedock.address("FailCriticalError")]
+
+
+def test_hooking_chains_the_five_handlers_in_front_of_the_old_vectors(make_machine):
     old = make_machine(hotkey=None).pc
     machine = make_machine()
     for number, (handler, saved) in HOOKED.items():
@@ -62,6 +69,8 @@ def test_unhooking_writes_the_old_vectors_back_whatever_stands_there(make_machin
     machine.pagedock.call("UnhookInterrupts")
     for number in HOOKED:
         assert machine.pc.vector(number) == old.vector(number)
+    # 23h and 24h as DOS gave them, from our PSP.
+    assert (machine.pc.vector(0x23), machine.pc.vector(0x24)) == (BREAK_HANDLER, CRITICAL_ERROR_HANDLER)
 
 
 def c_caller(**arguments):

@@ -5,6 +5,7 @@ from dataclasses import dataclass
 import pytest
 
 from fake_firmware import BIOS_DATA_SEGMENT, BUFFER_HEAD, BUFFER_TAIL
+from fake_pc import KEYBOARD_IRQ_BIT
 from loaded_pagedock import ENTER_ADDED, INPUT_IDLE, INPUT_WAITING, PROGRAM_SEGMENT
 
 ALT, ALT_UP, CTRL, CTRL_UP, E0 = 0x38, 0xB8, 0x1D, 0x9D, 0xE0
@@ -78,6 +79,9 @@ class Guard:
     critical_error: int = 0
     input_state: int = INPUT_IDLE
     pending_before: int = 0
+    in_service: int = KEYBOARD_IRQ_BIT  # the 8259's in-service register while the key is served
+    disk_busy: int = 0
+    xms_busy: int = 0
 
 
 GUARD_CASES = {
@@ -96,6 +100,15 @@ GUARD_CASES = {
                                                                    input_state=INPUT_WAITING),
     "Enter already added: no second one": Guard(False, 18, ENTER_ADDED, False, in_dos=1, input_state=ENTER_ADDED),
     "console input waits but DOS idle: no Enter": Guard(True, 0, INPUT_WAITING, False, input_state=INPUT_WAITING),
+    "no bit in service (acknowledged early): pop-up": Guard(True, 0, INPUT_IDLE, False, in_service=0),
+    "the timer's interrupt in service too: deferred": Guard(False, 18, INPUT_IDLE, False, in_service=0x03),
+    "IRQ 7 in service too: deferred": Guard(False, 18, INPUT_IDLE, False, in_service=0x82),
+    "another interrupt in service, not the keyboard's: deferred": Guard(False, 18, INPUT_IDLE, False, in_service=0x10),
+    "a BIOS disk call interrupted: deferred": Guard(False, 18, INPUT_IDLE, False, disk_busy=1),
+    "two BIOS disk calls in progress: deferred": Guard(False, 18, INPUT_IDLE, False, disk_busy=2),
+    "inside the extended memory driver: deferred": Guard(False, 18, INPUT_IDLE, False, xms_busy=1),
+    "disk call while console input waits: Enter added": Guard(False, 18, ENTER_ADDED, True, disk_busy=1,
+                                                              input_state=INPUT_WAITING),
 }
 
 
@@ -108,6 +121,8 @@ def test_alt_ctrl_starts_defers_or_ignores_the_pop_up(make_machine, case):
     pagedock["InputState"] = case.input_state
     pagedock["PendingTicks"] = case.pending_before
     machine.set_dos_busy(case.in_dos, case.critical_error)
+    pagedock["DiskBusy"], pagedock["XmsBusy"] = case.disk_busy, case.xms_busy
+    machine.pc.in_service = case.in_service
     stack = dict(ss=PROGRAM_SEGMENT, esp=0xFF00) if case.own_stack else {}
     tail = machine.firmware.buffer_word(BUFFER_TAIL)
 

@@ -1,10 +1,10 @@
-"""test_popup_entry.py — the pop-up entry: the driver runs on the program's own stack, data segment and PSP, and the interrupted code gets every register back."""
+"""test_popup_entry.py — the pop-up entry: the driver runs on the program's own stack, data segment and PSP under our break and critical-error handlers, and the interrupted code gets every register, its 23h and 24h and its extended error back."""
 
 import pytest
 
-from fake_firmware import INTERRUPTED_PSP
+from fake_firmware import BREAK_HANDLER, CRITICAL_ERROR_HANDLER, INTERRUPTED_PSP
 from fake_pc import ARITHMETIC_FLAGS, DF, IF
-from loaded_pagedock import PROGRAM_SEGMENT
+from loaded_pagedock import POPUP_TRACE, PROGRAM_SEGMENT
 from machine import CALLER_STACK_SEGMENT, caller, changes
 
 TICK = None
@@ -32,7 +32,7 @@ def test_the_driver_runs_on_the_program_stack_data_segment_and_psp(machine):
     ss, esp = popup.stack
     top = machine.pagedock.stack_top
     assert ss == PROGRAM_SEGMENT
-    assert top - 64 < esp < top, "C++ gets ESP's upper half zero"
+    assert top - 128 < esp < top, "C++ gets ESP's upper half zero"
     assert popup.psp == PROGRAM_SEGMENT
     assert popup.interrupts_enabled
     (call,) = machine.firmware.log.of("popup")
@@ -41,9 +41,19 @@ def test_the_driver_runs_on_the_program_stack_data_segment_and_psp(machine):
 
 def test_the_interrupted_psp_is_current_again_afterwards(machine):
     enter_popup(machine)
-    assert machine.trace("dos", "popup") == ["dos 51", "dos 50", "popup", "dos 50"]
+    assert machine.trace("dos", "popup") == POPUP_TRACE
     assert machine.firmware.current_psp == INTERRUPTED_PSP
     assert machine.pagedock["InterruptedPsp"] == INTERRUPTED_PSP
+
+
+def test_the_driver_runs_under_our_error_handlers_and_the_interrupted_ones_and_extended_error_come_back(machine):
+    enter_popup(machine)
+    (popup,) = machine.pagedock.popups
+    assert [vector[0] for vector in popup.error_vectors] == [PROGRAM_SEGMENT] * 2, "ours during the pop-up"
+    assert (machine.pc.vector(0x23), machine.pc.vector(0x24)) == (BREAK_HANDLER, CRITICAL_ERROR_HANDLER)
+    error = machine.firmware.extended_error
+    ax, bx, cx, _dx, _si, di, _ds, es = machine.firmware.restored_error[:8]
+    assert (ax, bx, cx, di, es) == (error["eax"], error["ebx"], error["ecx"], error["edi"], error["es"])
 
 
 def test_two_pop_ups_start_from_the_same_top_of_the_program_stack(machine):
