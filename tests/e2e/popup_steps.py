@@ -183,3 +183,12 @@ def read_gfx_result(drive):
     assert len(data) == GFX_RESULT_BYTES, f"C:\\GFXWAIT.RES has {len(data)} bytes"
     planes = [data[3 + plane * GFX_PLANE_BYTES:3 + (plane + 1) * GFX_PLANE_BYTES] for plane in range(4)]
     return data[0], int.from_bytes(data[1:3], "little"), planes
+
+
+NO_WINDOW_SECONDS = 2.0
+
+
+def outside_window(screen, before):
+    """The cells outside the window that differ from the screen before."""
+    return [(row, column) for row, column in screen.differences(before)
+            if not (TOP <= row < TOP + ROWS and LEFT <= column < LEFT + COLUMNS)]

@@ -6,17 +6,17 @@ import pytest
 
 from conftest import on_msdos
 from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, GFX_MODE, G_KEY, LEFT, LOADED_HELP,
-                         MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE, POPUP, ROWS, SAMPLE_ENTRIES, TOP,
-                         assert_foreground_whole, at_the_prompt, boot, call, close_own_window, finish, first_difference,
-                         gone, install_command, leave, load, menu_place, menu_text, plane_pattern, pop_up,
-                         read_gfx_result, settled, status_text, unload, window_rows, write_list)
+                         MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, ROWS,
+                         SAMPLE_ENTRIES, TOP, assert_foreground_whole, at_the_prompt, boot, call, close_own_window,
+                         finish, first_difference, gone, install_command, leave, load, menu_place, menu_text,
+                         outside_window, plane_pattern, pop_up, read_gfx_result, settled, status_text, unload,
+                         window_rows, write_list)
 from text_screen import DUMP_BYTES, TextScreen
 
 NORMAL, HIGHLIGHT = 0x17, 0x71
 NAME_CELLS = 12
 SNAPSHOT_FILE = "READSNAP.BIN"
 NOTE_TOP, NOTE_LEFT, NOTE_LINES, NOTE_WIDTH = 20, 42, 4, 36
-NO_WINDOW_SECONDS = 2.0
 # A deferred request lasts 18 timer ticks (just under a second), and a console call that comes back within them
 # brings another pop-up: the tests let it run out, with room for a DOSBox that runs behind.
 REQUEST_SECONDS = 1.5
@@ -52,12 +52,6 @@ PLAIN_ATTRIBUTES = [bytes([NORMAL]) * COLUMNS] * ROWS
 
 def window_attributes(screen):
     return [screen.region_attrs(TOP + row, LEFT, 1, COLUMNS) for row in range(ROWS)]
-
-
-def outside_window(screen, before):
-    """The cells outside the window that differ from the screen before."""
-    return [(row, column) for row, column in screen.differences(before)
-            if not (TOP <= row < TOP + ROWS and LEFT <= column < LEFT + COLUMNS)]
 
 
 # Steps of a pop-up
