@@ -51,7 +51,8 @@ void SplitCommandLine(uint16_t pspSegment, CommandLine& line) {
     bool inWord = false;
     for (uint16_t i = 0; i < length; ++i) {
         char c = line.Text[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        // A NUL, which a program that runs us may pass, can belong to no word: each word ends at its first one.
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\0') {
             line.Text[i] = '\0';
             inWord = false;
         } else if (!inWord && line.WordCount < MaximumWords) {

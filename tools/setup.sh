@@ -2,8 +2,9 @@
 # setup.sh — installs the Debian packages that building, testing and the demo need, where they are missing.
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libgmock-dev clang-format dosbox xvfb xdotool x11-apps imagemagick
-          python3 python3-pytest python3-pytest-xdist python3-pytest-timeout qemu-system-x86 mtools)
+packages=(g++ cmake make libgtest-dev libgmock-dev clang-format clang libfuzzer-14-dev dosbox xvfb xdotool x11-apps
+          imagemagick python3 python3-pytest python3-pytest-xdist python3-pytest-timeout qemu-system-x86 mtools
+          python3-unicorn python3-pyelftools)
 
 missing=()
 for package in "${packages[@]}"; do

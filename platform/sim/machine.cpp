@@ -20,11 +20,30 @@ namespace sim {
 namespace {
 
 Machine* TheMachine = nullptr;
+std::string TheHostDirectory;
 
-std::string NewHostDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pagedock-sim-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
+void RemoveHostDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(TheHostDirectory, ignored);
+}
+
+// One folder per process, emptied for every fresh machine and removed when the process ends, so that neither the
+// files of one test reach the next nor a folder stays behind.
+std::string EmptyHostDirectory() {
+    std::error_code ignored;
+    if (TheHostDirectory.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "pagedock-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return std::string();
+        }
+        TheHostDirectory = pattern;
+        std::atexit(RemoveHostDirectory);
+        return TheHostDirectory;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(TheHostDirectory, ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    return TheHostDirectory;
 }
 
 }  // namespace
@@ -37,18 +56,23 @@ Machine& Pc() {
 }
 
 void Reset() {
-    if (TheMachine != nullptr && !TheMachine->HostDirectory.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(TheMachine->HostDirectory, ignored);
-    }
-    delete TheMachine;
+    // The memory of the machine before is zeroed for the new one rather than given back and allocated afresh: a
+    // fuzz target resets once per input.
+    Machine* before = TheMachine;
     TheMachine = new Machine();
     Machine& pc = *TheMachine;
+    if (before != nullptr) {
+        pc.Memory.swap(before->Memory);
+        for (int plane = 0; plane < 4; ++plane) {
+            pc.Planes[plane].swap(before->Planes[plane]);
+        }
+        delete before;
+    }
     pc.Memory.assign(0x100000, 0);
     for (auto& plane : pc.Planes) {
         plane.assign(0x10000, 0);
     }
-    pc.HostDirectory = NewHostDirectory();
+    pc.HostDirectory = EmptyHostDirectory();
     SetBiosVideoMode(3);
     ProgramPsp = 0x0800;
     ProgramStackTop = 0x6000;

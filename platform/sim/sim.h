@@ -90,7 +90,8 @@ struct Machine {
 };
 
 // The one simulated PC. Reset() gives a fresh one: zeroed memory, a BIOS data area for colour text mode 3,
-// an empty log, a new empty host directory, ProgramPsp 0800h and the start-up facts of a small program.
+// an empty log, an empty host directory (one per process, removed at its exit), ProgramPsp 0800h and the start-up facts
+// of a small program.
 Machine& Pc();
 void Reset();
 

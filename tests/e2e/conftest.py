@@ -22,6 +22,13 @@ needs_msdos = pytest.mark.skipif(not MSDOS_IMAGE.exists(),
                                  reason=f"{MSDOS_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
 
 
+def pytest_collection_modifyitems(items):
+    """Marks every test or parameter that needs the MS-DOS image with the msdos marker (pytest.ini)."""
+    for item in items:
+        if any(mark == needs_msdos.mark for mark in item.iter_markers("skipif")):
+            item.add_marker(pytest.mark.msdos)
+
+
 def _require(condition, message):
     if not condition:
         pytest.fail(message, pytrace=False)

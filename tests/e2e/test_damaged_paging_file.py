@@ -4,7 +4,7 @@ install is neither written nor loaded by a pop-up, and the foreground goes on.""
 import time
 
 import pytest
-from test_popup import NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, boot, install_command
+from popup_steps import NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, boot, install_command
 
 SLOT_IMAGE = 20480 + 1024  # the first slot's memory image starts after the screen area and its vector table
 

@@ -3,15 +3,15 @@
 import re
 
 import pytest
+
+from command_line_cases import BANNER, HINT
 from conftest import needs_msdos, on_msdos
-from test_command_line import BANNER, HINT
-from test_install import (HOOKS, SAMPLE_LIST, SAMPLES, SETTLE, changed_vectors, installed, memstate,
-                          paging_file_length, pagedock_symbols, read_state, text_lines, write_list)
-from test_popup import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, GFX_MODE, G_KEY, NOTEPAD_HOTKEY, NOTEPAD_TITLE,
-                        PAGING_FILE, SAMPLE_ENTRIES, assert_foreground_whole, boot, call, close_own_window, finish,
-                        first_difference, install_command, leave, load, plane_pattern, pop_up, read_gfx_result,
-                        unload)
-from test_popup import write_list as write_popup_list
+from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SETTLE, changed_vectors, installed, memstate, pagedock_symbols,
+                            paging_file_length, read_state, text_lines, write_list)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, GFX_MODE, G_KEY, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE,
+                         SAMPLE_ENTRIES, assert_foreground_whole, boot, call, close_own_window, finish,
+                         first_difference, install_command, leave, load, plane_pattern, pop_up, read_gfx_result, unload)
+from popup_steps import write_list as write_popup_list
 
 XMS_FREE = re.compile(rb"^xms free (\d+)\r$", re.MULTILINE)
 PROGRAM_LINE = re.compile(r"^([a-x])  (\S+) +(\d+) bytes$")

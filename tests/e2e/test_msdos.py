@@ -5,10 +5,10 @@ from pathlib import Path
 
 import pytest
 
+from command_line_cases import CASES, PROGRAM_LIST
 from conftest import (RaisedInTheBody, check_a_wait_that_times_out_reports_the_screen,
                       check_text_typed_at_the_prompt_is_echoed, needs_msdos, processes_mentioning)
 from session import MsDosSession
-from test_command_line import CASES, PROGRAM_LIST
 
 pytestmark = needs_msdos
 

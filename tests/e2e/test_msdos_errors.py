@@ -6,10 +6,9 @@ import time
 
 import pytest
 from conftest import needs_msdos
-from test_popup import (AT_PROMPT, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, backdrop_commands,
-                        boot, finish,
-                        install_command, leave, load, outside_window, pop_up, settled, shows_window, status_text,
-                        unload, window_rows)
+from popup_steps import (AT_PROMPT, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, backdrop_commands,
+                         boot, finish, install_command, leave, load, outside_window, pop_up, settled, shows_window,
+                         status_text, unload, window_rows)
 
 pytestmark = needs_msdos
 

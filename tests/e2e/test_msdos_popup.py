@@ -5,9 +5,9 @@ import time
 
 import pytest
 from conftest import BUILD, needs_msdos
-from test_popup import (AT_PROMPT, NO_WINDOW_SECONDS, SAMPLE_ENTRIES, SAMPLE_NAMES, assert_foreground_whole,
-                        at_the_prompt, boot, install_command, leave, load, menu_text, pop_up, settled, shows_line,
-                        unload, window_rows, write_list)
+from popup_steps import (AT_PROMPT, NO_WINDOW_SECONDS, SAMPLE_ENTRIES, SAMPLE_NAMES, assert_foreground_whole,
+                         at_the_prompt, boot, install_command, leave, load, menu_text, pop_up, settled, shows_line,
+                         unload, window_rows, write_list)
 
 pytestmark = needs_msdos
 

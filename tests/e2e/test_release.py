@@ -14,8 +14,8 @@ import pytest
 
 import session as msdos_session
 from conftest import BUILD, REPOSITORY, _require, needs_msdos
-from test_popup import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, SAMPLE_NAMES, call, close_own_window, leave, load,
-                        pop_up, settled, unload)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, SAMPLE_NAMES, call, close_own_window, leave,
+                         load, pop_up, settled, unload)
 
 RELEASE = BUILD / "release"
 ZIP, IMAGE = "pagedock-1.0.zip", "pagedock-1.0.img"

@@ -4,8 +4,8 @@ import subprocess
 
 from conftest import BUILD
 from memory_chain import stack_used
-from test_popup import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, SAMPLE_ENTRIES, call, close_own_window, install_command,
-                        leave, load, pop_up, unload, write_list)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, SAMPLE_ENTRIES, call, close_own_window, install_command,
+                         leave, load, pop_up, unload, write_list)
 
 STACK_BYTES = 1024
 DUMP = "PAGEDOCK.BLK"

@@ -2,11 +2,11 @@
 
 import pytest
 
-from test_install import (HOOKS, SAMPLE_LIST, SAMPLES, SETTLE, changed_vectors, error, installed, memstate,
-                          pagedock_symbols, read_state, text_lines, write_list)
-from test_command_line import BANNER, HINT
-from test_popup import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, assert_foreground_whole, boot, call, close_own_window,
-                        install_command, leave, load, pop_up, unload)
+from command_line_cases import BANNER, HINT
+from install_checks import (HOOKS, SAMPLE_LIST, SAMPLES, SETTLE, changed_vectors, error, installed, memstate,
+                            pagedock_symbols, read_state, text_lines, write_list)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, assert_foreground_whole, boot, call, close_own_window,
+                         install_command, leave, load, pop_up, unload)
 
 UPPER_MEMORY = 0xA000
 LINK_BLOCK = 0x9FFF

@@ -53,6 +53,15 @@ TEST_F(SimTest, EmptyTailAndNoEnvironmentGiveOnlyAnEmptyWordZero) {
     EXPECT_EQ(WordsOf(line), std::vector<std::string>{""});
 }
 
+// A program that runs us may pass any bytes: a NUL would end a word that the split counts as going on, hiding the
+// rest of it and giving an empty word.
+TEST_F(SimTest, ANulInTheTailSeparatesWordsAsABlankDoes) {
+    SetTail(std::string("/ftsr.lst") + '\0' + "/r " + '\0' + '\0' + "/v" + '\0');
+    CommandLine line;
+    SplitCommandLine(Psp, line);
+    EXPECT_EQ(WordsOf(line), (std::vector<std::string>{"", "/ftsr.lst", "/r", "/v"}));
+}
+
 TEST_F(SimTest, TailCountIsBoundedByTheBuffer) {
     sim::WriteBytes(Psp, 0x80, {0xFF});
     sim::WriteBytes(Psp, 0x81, std::vector<uint8_t>(0x7F, 'a'));

@@ -24,6 +24,13 @@
 
 namespace {
 
+// ProgramEntry is packed: past the first entry its fields lie at odd addresses, where the reference that a check
+// binds would be misaligned, so the checks get copies of them.
+template <typename T>
+T Copy(T field) {
+    return field;
+}
+
 const std::vector<std::string> NotFoundLine = {
     "PAGEDOCK : error C0000: program not found (path and file extension "
     "correct?)"};
@@ -110,10 +117,10 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
     EXPECT_STREQ(ProgramTable[0].Name, "one.com");
     EXPECT_STREQ(ProgramTable[1].Name, "two.com");
     EXPECT_EQ(ProgramTable[0].Paragraphs, 0x10 + 1 + 0x100 + 1);
-    EXPECT_EQ(ProgramTable[1].Paragraphs, 0x10 + 1 + 0x80 + 1 + 0x20 + 1);
-    EXPECT_EQ(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
+    EXPECT_EQ(Copy(ProgramTable[1].Paragraphs), 0x10 + 1 + 0x80 + 1 + 0x20 + 1);
+    EXPECT_EQ(ProgramTable[0].ImageSegment, Copy(ProgramTable[1].ImageSegment));
     EXPECT_EQ(ProgramTable[0].SlotOffset, ScreenAreaSize);
-    EXPECT_EQ(ProgramTable[1].SlotOffset, ScreenAreaSize + 1024 + 16u * ProgramTable[0].Paragraphs);
+    EXPECT_EQ(Copy(ProgramTable[1].SlotOffset), ScreenAreaSize + 1024 + 16u * ProgramTable[0].Paragraphs);
     EXPECT_EQ(NextSlotOffset, ProgramTable[1].SlotOffset + 1024 + 16u * ProgramTable[1].Paragraphs);
     uint16_t largest = ProgramTable[0].Paragraphs;  // the scratch slot is sized by the largest image
     EXPECT_EQ(PagingFileLength(), NextSlotOffset + 1024 + 16u * (largest + 65));
@@ -194,8 +201,8 @@ TEST_F(InstallTest, KeptProgramsWithOneThatQuitsBetweenThemGiveNoCopyOfTheFirst)
     EXPECT_EQ(OutputLines(), std::vector<std::string>{"PAGEDOCK : error C0008: program did not stay resident"});
     ASSERT_EQ(ProgramCount, 2);
     EXPECT_STREQ(ProgramTable[1].Name, "c.com");
-    EXPECT_GT(ProgramTable[1].ImageSegment, ProgramTable[0].ImageSegment) << "its own image, not the first one's";
-    EXPECT_EQ(ProgramTable[1].EndSegment, sim::Chain()[sim::Chain().size() - 2].End());
+    EXPECT_GT(Copy(ProgramTable[1].ImageSegment), ProgramTable[0].ImageSegment) << "its own image, not the first one's";
+    EXPECT_EQ(Copy(ProgramTable[1].EndSegment), sim::Chain()[sim::Chain().size() - 2].End());
 }
 
 TEST_F(InstallTest, ProgramWhoseSwapWouldReachOurBlockIsNotCaptured) {
@@ -327,7 +334,7 @@ TEST_F(InstallTest, KeepCapturedLeavesEveryProgramInMemory) {
     Program("c:\\b.com");
     Install("c:\\a.com\rc:\\b.com\r", {"/z"});
     ASSERT_EQ(ProgramCount, 2);
-    EXPECT_LT(ProgramTable[0].ImageSegment, ProgramTable[1].ImageSegment);
+    EXPECT_LT(ProgramTable[0].ImageSegment, Copy(ProgramTable[1].ImageSegment));
     EXPECT_FALSE(NoProgramBlocksAbove());
 }
 

@@ -187,8 +187,10 @@ TEST_F(ResidentCopyTest, UnloadPutsTheVectorsBackDeletesTheFileAndFreesTheBlock)
     EXPECT_EQ(OutputLines(), std::vector<std::string>{"Pagedock removed from memory"});
     for (uint16_t k = 0; k < CountHookRows(); ++k) {
         const HookRow& row = HookTable[k];
-        EXPECT_EQ(Vector(row.Vector).Offset, row.Previous.Offset) << int(row.Vector);
-        EXPECT_EQ(Vector(row.Vector).Segment, row.Previous.Segment) << int(row.Vector);
+        // A copy: in the packed row the pointer's words lie at odd addresses, where a check's reference would not.
+        FarPointer previous = row.Previous;
+        EXPECT_EQ(Vector(row.Vector).Offset, previous.Offset) << int(row.Vector);
+        EXPECT_EQ(Vector(row.Vector).Segment, previous.Segment) << int(row.Vector);
     }
     EXPECT_FALSE(sim::FileExists(PagingFilePath));
     EXPECT_EQ(sim::BlockAt(static_cast<uint16_t>(segment_ - 1)).Owner, 0);

@@ -1,4 +1,4 @@
-"""host_command.py — runs one host program of a session (gcc, ld, mtools) and turns a failure into an error that quotes it."""
+"""host_command.py — runs one host program of a session (the mtools) and turns a failure into an error that quotes it."""
 
 import subprocess
 

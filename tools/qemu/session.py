@@ -19,7 +19,6 @@ import dos_batch  # noqa: E402
 import session_command_line  # noqa: E402
 from autoexec import CONFIG_SYS, autoexec_bat  # noqa: E402
 from dos_session import DosSession, HarnessError  # noqa: E402
-from dos_tools import build_dos_tools  # noqa: E402
 from floppies import copy_back, copy_file_back, make_boot_floppy, make_drive_floppy  # noqa: E402
 from host_command import HostCommandError  # noqa: E402
 from key_codes import KeyNameError, key_codes, text_codes  # noqa: E402
@@ -30,7 +29,10 @@ REPOSITORY = Path(__file__).resolve().parents[2]
 # The image lives beside the clone, not in it: it is not ours to publish. PAGEDOCK_MSDOS_IMAGE points elsewhere.
 DEFAULT_IMAGE = Path(os.environ.get("PAGEDOCK_MSDOS_IMAGE", REPOSITORY.parent / "shared" / "dos" / "msdos4.img"))
 QEMU = "qemu-system-i386"
-REQUIRED_PROGRAMS = (QEMU, "mformat", "mcopy", "mdir", "gcc", "ld")
+REQUIRED_PROGRAMS = (QEMU, "mformat", "mcopy", "mdir")
+# The session's own DOS programs, which the build makes (tools/qemu/CMakeLists.txt).
+TOOLS_DIR = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build")) / "dos" / "qemu"
+TOOLS = ("QEMUEXIT.COM", "HOSTSYNC.COM")
 MEMORY_MEGABYTES = 16
 DEFAULT_TIMEOUT_SECONDS = 20.0
 MONITOR_TIMEOUT_SECONDS = 10.0
@@ -48,7 +50,17 @@ def missing_programs_problem():
     if not missing:
         return None
     return (f"the MS-DOS sessions need {', '.join(missing)} on PATH "
-            f"(apt-get install qemu-system-x86 mtools gcc binutils)")
+            f"(apt-get install qemu-system-x86 mtools)")
+
+
+def session_tools():
+    """The paths of the session's DOS programs in the build folder; HarnessError when one is not built."""
+    tools = [TOOLS_DIR / name for name in TOOLS]
+    missing = [str(tool) for tool in tools if not tool.is_file()]
+    if missing:
+        raise HarnessError(f"{', '.join(missing)} not built: build first (tools/build.sh), or point PAGEDOCK_BUILD "
+                           f"at the build folder")
+    return tools
 
 
 class MsDosSession(DosSession):
@@ -82,13 +94,9 @@ class MsDosSession(DosSession):
             raise HarnessError(f"{self.image}, the MS-DOS 4.00 boot floppy, is missing")
         if not self.drive.is_dir():
             raise HarnessError(f"the drive folder {self.drive} does not exist")
+        self._tools = session_tools()
         self._make_log_dir("msdos-session-")
         self._runtime = Path(tempfile.mkdtemp(prefix="msdos-"))
-        try:
-            self._tools = build_dos_tools(self._runtime)
-        except HostCommandError as error:
-            self._remove_runtime()
-            raise HarnessError(str(error)) from error
         return self
 
     def __exit__(self, *exception):
