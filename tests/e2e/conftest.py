@@ -17,6 +17,7 @@ from session import DEFAULT_IMAGE as MSDOS_IMAGE, MsDosSession, missing_programs
 BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
 HOST_TOOLS = ("dosbox", "Xvfb", "xdotool", "xwd", "convert")
 PROGRAM_FOLDERS = ("", "testtools", "samples")
+TRACED_FOLDER = "trace"
 
 needs_msdos = pytest.mark.skipif(not MSDOS_IMAGE.exists(),
                                  reason=f"{MSDOS_IMAGE} is absent: there is no MS-DOS 4.00 floppy to boot")
@@ -87,11 +88,30 @@ def dosbox_conventional(drive, tmp_path):
 
 @pytest.fixture
 def msdos(drive, tmp_path):
-    """An MS-DOS session on the drive; failure screenshots and QEMU logs land in the test's temporary folder."""
+    """An MS-DOS session on the drive; failure screenshots, QEMU logs and the trace land in the test's temporary
+    folder. It runs Pagedock's traced twin, which writes where a pop-up got to on QEMU's debug port."""
     problem = missing_programs_problem()
     _require(problem is None, problem)
+    require_built(f"{TRACED_FOLDER}/PAGEDOCK.COM")
+    shutil.copy2(BUILD / "dos" / TRACED_FOLDER / "PAGEDOCK.COM", drive / "PAGEDOCK.COM")
     with MsDosSession(drive, artifacts_dir=tmp_path) as session:
         yield session
+
+
+def pagedock_elf(session=None):
+    """The ELF file of the PAGEDOCK.COM that the session runs: the traced twin's on MS-DOS."""
+    return BUILD / ("pagedock_trace.elf" if isinstance(session, MsDosSession) else "pagedock.elf")
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    """A failed MS-DOS test shows where Pagedock's pop-up got to, beside the screen."""
+    outcome = yield
+    report = outcome.get_result()
+    if report.when == "call" and report.failed:
+        for value in item.funcargs.values():
+            if isinstance(value, MsDosSession) and value.trace():
+                report.sections.append(("Pagedock's trace (debug port E9h)", value.trace()))
 
 
 @pytest.fixture(params=["dosbox", pytest.param("msdos", marks=needs_msdos)])

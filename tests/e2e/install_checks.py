@@ -4,7 +4,7 @@ import struct
 import subprocess
 from dataclasses import dataclass
 
-from conftest import BUILD
+from conftest import pagedock_elf
 from memory_chain import BLOCK_RECORD, read_chain
 
 VECTOR_TABLE_BYTES = 1024
@@ -42,13 +42,18 @@ def write_list(drive, name, entries):
     (drive / name).write_bytes(text_lines(entries))
 
 
-def pagedock_symbols():
-    """The values the linker gave the block size and the five handlers, from build/pagedock.elf."""
+def elf_symbols(session=None):
+    """The values of the symbols of the ELF file of the PAGEDOCK.COM that the session runs, by name."""
+    listing = subprocess.run(["nm", str(pagedock_elf(session))], check=True, capture_output=True, text=True).stdout
+    return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
+            if len(fields) == 3}
+
+
+def pagedock_symbols(session=None):
+    """The values the linker gave the block size and the five handlers of the PAGEDOCK.COM the session runs."""
     wanted = {"ResidentBlockParagraphs", *HOOKS.values()}
-    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
-    symbols = {name: int(value, 16) for value, _, name in (line.split() for line in listing.splitlines()
-                                                           if len(line.split()) == 3) if name in wanted}
-    assert set(symbols) == wanted, f"build/pagedock.elf lacks {wanted - set(symbols)}"
+    symbols = {name: value for name, value in elf_symbols(session).items() if name in wanted}
+    assert set(symbols) == wanted, f"{pagedock_elf(session)} lacks {wanted - set(symbols)}"
     return symbols
 
 

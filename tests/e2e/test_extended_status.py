@@ -80,7 +80,7 @@ def test_x_keeps_the_store_in_extended_memory_and_u_puts_memory_vectors_and_xms_
 def test_u_of_a_copy_in_conventional_memory_gives_back_its_block_and_deletes_the_paging_file(conventional_session,
                                                                                            drive):
     session = conventional_session
-    symbols = pagedock_symbols()
+    symbols = pagedock_symbols(session)
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
     results = session.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /f{SAMPLE_LIST} /x", memstate("AFTER"),
                            "PAGEDOCK /s", "PAGEDOCK /u", memstate("UNLOADED"), "PAGEDOCK /u"])

@@ -53,7 +53,7 @@ def assert_resident_over(before, after, symbols):
 def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_changes_nothing(conventional_session,
                                                                                           drive):
     session = conventional_session
-    symbols = pagedock_symbols()
+    symbols = pagedock_symbols(session)
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
     results = session.run([SETTLE, *(f"CAPTURE {sample}.COM" for sample in SAMPLES), memstate("BEFORE"),
@@ -212,7 +212,7 @@ def test_twenty_five_entries_capture_twenty_four_and_read_no_further(session, dr
 
 def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(conventional_session, drive):
     session = conventional_session
-    symbols = pagedock_symbols()
+    symbols = pagedock_symbols(session)
     write_list(drive, SAMPLE_LIST, [f"{sample}.COM" for sample in SAMPLES])
 
     results = session.run([SETTLE, memstate("BEFORE"), f"PAGEDOCK /z /f{SAMPLE_LIST}", memstate("AFTER")])

@@ -1,10 +1,10 @@
 """test_msdos_popup.py — Pagedock on a real MS-DOS 4.00 kernel with DOS's own resident programs captured beside ours, and with SHARE."""
 
-import subprocess
 import time
 
 import pytest
-from conftest import BUILD, needs_msdos
+from conftest import needs_msdos
+from install_checks import elf_symbols
 from popup_steps import (AT_PROMPT, NO_WINDOW_SECONDS, SAMPLE_ENTRIES, SAMPLE_NAMES, assert_foreground_whole,
                          at_the_prompt, boot, install_command, leave, load, menu_text, pop_up, settled, shows_line,
                          unload, window_rows, write_list)
@@ -29,12 +29,10 @@ def test_dos_own_programs_are_captured_and_the_prompt_pops_up_and_comes_back(msd
     assert leave(msdos) == before
 
 
-def transient_paragraphs():
+def transient_paragraphs(session):
     """The paragraphs that Pagedock's install gives back above its resident part: where a program started after it
     goes first."""
-    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
-    symbols = {name: int(value, 16) for value, _, name in (line.split() for line in listing.splitlines())
-               if name in ("BlockParagraphs", "ResidentBlockParagraphs")}
+    symbols = elf_symbols(session)
     return symbols["BlockParagraphs"] - symbols["ResidentBlockParagraphs"]
 
 
@@ -47,7 +45,7 @@ def test_a_load_that_would_swap_share_out_is_refused_and_dos_goes_on(msdos, driv
     if share_first:
         commands = ["A:\\SHARE", install_command(), "FOREGND REGS"]
     else:
-        commands = [install_command(), f"KEEPMEM {transient_paragraphs():X}", "A:\\SHARE", "FOREGND REGS"]
+        commands = [install_command(), f"KEEPMEM {transient_paragraphs(msdos):X}", "A:\\SHARE", "FOREGND REGS"]
     before = boot(msdos, drive, commands, "FOREGND waiting", entries=SAMPLE_ENTRIES[:1])
 
     pop_up(msdos, SAMPLE_NAMES[:1])

@@ -1,8 +1,6 @@
 """test_stack.py — how deep the pop-ups use Pagedock's 1024-byte stack: at least a quarter of it stays untouched."""
 
-import subprocess
-
-from conftest import BUILD
+from install_checks import elf_symbols
 from memory_chain import stack_used
 from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, SAMPLE_ENTRIES, call, close_own_window, install_command,
                          leave, load, pop_up, unload, write_list)
@@ -11,11 +9,10 @@ STACK_BYTES = 1024
 DUMP = "PAGEDOCK.BLK"
 
 
-def stack_bounds():
-    """The stack's lowest and top offset in Pagedock's segment, from build/pagedock.elf: BssEnd and StackTop."""
-    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
-    symbols = {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
-               if len(fields) == 3}
+def stack_bounds(session):
+    """The stack's lowest and top offset in Pagedock's segment, from the ELF file of the program the session runs:
+    BssEnd and StackTop."""
+    symbols = elf_symbols(session)
     return symbols["BssEnd"], symbols["StackTop"]
 
 
@@ -34,7 +31,7 @@ def test_the_deepest_pop_up_leaves_a_quarter_of_the_stack_untouched(session, dri
     codes = [(result.command, result.code) for result in session.wait()]
     assert [code for _, code in codes] == [0, 0, 0], codes
 
-    bottom, top = stack_bounds()
+    bottom, top = stack_bounds(session)
     assert top - bottom == STACK_BYTES
     used = stack_used((drive / DUMP).read_bytes(), bottom, top)
     print(f"stack high-water mark: {used} of {STACK_BYTES} bytes")

@@ -133,4 +133,11 @@ class DosSession:
         if self._log_path is not None and self._log_path.exists():
             log_tail = self._log_path.read_bytes()[-1500:].decode(errors="replace")
             details.append(f"end of {self._log_path}:\n{log_tail}")
+        trace = self.trace()
+        if trace:
+            details.append(f"Pagedock's trace (debug port E9h):\n{trace}")
         raise HarnessError("\n".join(details))
+
+    def trace(self):
+        """What the program under test wrote to the debug port E9h, where the emulator records it; "" here."""
+        return ""

@@ -159,7 +159,19 @@ class MsDosSession(DosSession):
                 "-drive", f"file={self._boot_floppy},if=floppy,index=0,format=raw",
                 "-drive", f"file={self._drive_floppy},if=floppy,index=1,format=raw",
                 "-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                "-debugcon", f"file:{self.trace_path}",
                 "-qmp", f"unix:{monitor_socket},server=on,wait=off"]
+
+    @property
+    def trace_path(self):
+        """The file where QEMU keeps what the guest writes to the debug port E9h (Pagedock's traced twin's lines);
+        it stays with the session's logs in the artifacts folder."""
+        return self._private / "debugcon.txt"
+
+    def trace(self):
+        """The lines the traced twin of Pagedock wrote to port E9h so far, as text."""
+        path = self.trace_path
+        return path.read_bytes().decode("ascii", "replace") if path.exists() else ""
 
     def wait(self, timeout_seconds=None):
         """Waits until the batch is over and its floppy copied back, and returns its CommandResults."""
