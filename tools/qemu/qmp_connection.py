@@ -18,7 +18,10 @@ class QmpConnection:
         self._sock = sock
         self._sock.settimeout(reply_timeout_seconds)
         self._buffer = b""
+        # A machine that runs while the client connects can hand an event (its RESUME) over before the greeting.
         greeting = self._next_message()
+        while "event" in greeting:
+            greeting = self._next_message()
         if "QMP" not in greeting:
             raise QmpError(f"QEMU's monitor did not greet with QMP: {greeting}")
         self.execute("qmp_capabilities")
