@@ -1,13 +1,14 @@
 // capture.cpp — the load-and-execute call and the walks of the memory control block chain.
 #include "install/capture.h"
 
+#include "install/upper_memory.h"
+
 ExecParameterBlock ExecParameters;
 
 namespace {
 
 constexpr uint8_t MiddleBlock = 'M';
 constexpr uint8_t LastBlock = 'Z';
-constexpr uint16_t UpperMemoryStart = 0xA000;
 // More program main blocks than a DOS chain ever holds; a chain with more counts as damaged.
 constexpr uint16_t MaximumNotedPrograms = 128;
 

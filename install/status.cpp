@@ -7,12 +7,12 @@
 #include "install/messages.h"
 #include "install/output.h"
 #include "install/resident_copy.h"
+#include "install/upper_memory.h"
 #include "platform/platform.h"
 #include "swap/store.h"
 
 namespace {
 
-constexpr uint16_t UpperMemoryStart = 0xA000;
 constexpr uint16_t BlockSizeOffset = 3;
 constexpr uint16_t NameColumns = ProgramNameSize + 1;
 

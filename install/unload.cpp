@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint16_t EnvironmentSegmentOffset = 0x2C;
-constexpr uint16_t UpperMemoryStart = 0xA000;
 
 HookRow ReadRow(uint16_t segment, uint16_t k) {
     HookRow row;

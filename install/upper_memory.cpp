@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint16_t FirstFitConventional = 0x00;
 constexpr uint16_t FirstFitUpperOnly = 0x40;
-constexpr uint16_t UpperMemoryStart = 0xA000;
 constexpr uint16_t MoreThanThereIs = 0xFFFF;
 
 }  // namespace

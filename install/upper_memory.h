@@ -3,6 +3,9 @@
 
 #include <stdint.h>
 
+// The first paragraph above conventional memory: blocks from here on are upper memory.
+constexpr uint16_t UpperMemoryStart = 0xA000;
+
 // DOS's allocation strategy and upper memory link as the install found them.
 struct AllocationSettings {
     uint16_t Strategy;

@@ -87,7 +87,6 @@ uint8_t DosInputStatus();                                                       
 DosResult DosExecute(const char* path, const ExecParameterBlock* parameters);                // 4Bh, AL=0
 DosResult DosFreeMemory(uint16_t segment);                                                   // 49h
 FarPointer DosListOfLists();                                                                 // 52h
-FarPointer DosInDosAddress();                                                                // 34h
 DosResult DosAllocateMemory(uint16_t paragraphs);                                            // 48h: the segment
 uint16_t DosAllocationStrategy();                                                            // 5800h
 DosResult DosSetAllocationStrategy(uint16_t strategy);                                       // 5801h

@@ -12,7 +12,6 @@ constexpr uint16_t LineColumn = 2;  // where help and status lines start
 
 // The window rows that the texts and the list use.
 constexpr uint16_t ListFirstRow = 1;
-constexpr uint16_t ListRows = 9;
 constexpr uint16_t StatusRow = 5;
 constexpr uint16_t HelpFirstRow = 11;
 constexpr uint16_t HelpRows = 3;

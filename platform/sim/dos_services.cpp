@@ -301,11 +301,6 @@ FarPointer DosListOfLists() {
     return FarPointer{sim::ListOfListsOffset, sim::ListOfListsSegment};
 }
 
-FarPointer DosInDosAddress() {
-    sim::Record(sim::CallKind::Interrupt, 0x21, 0x3400);
-    return FarPointer{sim::InDosOffset, sim::ListOfListsSegment};
-}
-
 DosResult DosAllocateMemory(uint16_t paragraphs) {
     sim::Record(sim::CallKind::Interrupt, 0x21, 0x4800, paragraphs);
     sim::Machine& pc = sim::Pc();

@@ -98,8 +98,6 @@ void Reset();
 // DOS's list of lists lies at 0070:0026, so the segment of the first memory control block is the word at 0070:0024.
 constexpr uint16_t ListOfListsSegment = 0x0070;
 constexpr uint16_t ListOfListsOffset = 0x0026;
-// DOS's InDOS byte, as function 34h reports it, lies in the same segment.
-constexpr uint16_t InDosOffset = 0x0321;
 
 // Addresses and memory.
 uint32_t Linear(uint16_t segment, uint16_t offset);

@@ -50,12 +50,6 @@ FarPointer DosListOfLists() {
     return FarPointer{registers.BX, registers.ES};
 }
 
-FarPointer DosInDosAddress() {
-    Registers registers = RegistersWithAx(0x3400);
-    CallDos(registers);
-    return FarPointer{registers.BX, registers.ES};
-}
-
 DosResult DosAllocateMemory(uint16_t paragraphs) {
     Registers registers = RegistersWithAx(0x4800);
     registers.BX = paragraphs;
