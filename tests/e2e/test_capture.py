@@ -5,6 +5,7 @@ import struct
 from dataclasses import dataclass
 
 import pytest
+from memory_chain import Block
 
 VECTOR_TABLE_BYTES = 1024
 KEYBOARD_VECTOR = 0x09
@@ -13,22 +14,6 @@ REPORT = re.compile(r"image segment (?P<image>[0-9A-F]{4})h\r\n"
                     r"end segment (?P<end>[0-9A-F]{4})h\r\n"
                     r"paragraphs (?P<paragraphs>\d+)\r\n"
                     r"slot file length (?P<length>\d+)\r\n$")
-
-
-@dataclass(frozen=True)
-class Block:
-    header: int
-    type: str
-    owner: int
-    size: int
-
-    @property
-    def end(self):
-        return self.header + self.size + 1
-
-    @property
-    def is_main_block(self):
-        return self.owner == self.header + 1
 
 
 def read_chain(path):

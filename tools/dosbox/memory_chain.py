@@ -13,7 +13,7 @@ class Block:
     type: str
     owner: int
     size: int
-    name: str     # bytes 8-15 of a program's main block, up to the first NUL; "" for every other block
+    name: str = ""  # bytes 8-15 of a program's main block, up to the first NUL; "" for every other block
 
     @property
     def end(self):
