@@ -131,6 +131,18 @@ def pop_up(session, names=SAMPLE_NAMES):
     return settled(session, shows_window(menu_text(names)))
 
 
+def pop_up_after_a_mode_change(session, names=SAMPLE_NAMES, attempts=3, seconds=5):
+    """Alt+Ctrl over a screen whose mode DOSBox may still be turning into a window of another size, which can
+    lose the keys sent meanwhile: when no window has come within seconds, Alt+Ctrl is held again (a pop-up that
+    is already up ignores it). Returns the settled screen with the menu of the names."""
+    menu = shows_window(menu_text(names))
+    for _ in range(attempts - 1):
+        session.hold(*POPUP)
+        if session.screen_within(menu, seconds) is not None:
+            return session.read_screen()
+    return pop_up(session, names)
+
+
 def leave(session):
     """Esc in the menu; returns the settled screen without the window."""
     session.press("Escape")

@@ -90,9 +90,15 @@ def test_leaving_the_session_on_an_exception_stops_dosbox_and_xvfb(drive, tmp_pa
     with pytest.raises(RaisedInTheBody):
         with DosBoxSession(drive, artifacts_dir=tmp_path) as session:
             session.start(["KEYWAIT C"], capture=False)
-            display, log_dir = session.display, session.log_dir
+            display, server, log_dir = session.display, session.display_pid, session.log_dir
             assert processes_mentioning(str(log_dir)) != []
             raise RaisedInTheBody()
 
     assert processes_mentioning(str(log_dir)) == []
-    assert not Path(f"/tmp/.X11-unix/X{display[1:]}").exists()
+    assert not Path(f"/proc/{server}").exists()
+    # A parallel session may take the display number as soon as it is free; the lock then names its server.
+    try:
+        lock_holder = int(Path(f"/tmp/.X{display[1:]}-lock").read_text().strip() or 0)
+    except FileNotFoundError:
+        lock_holder = None
+    assert lock_holder != server

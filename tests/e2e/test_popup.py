@@ -9,8 +9,8 @@ from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, GF
                          LOADED_HELP, MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, ROWS,
                          SAMPLE_ENTRIES, TOP, assert_foreground_whole, at_the_prompt, boot, call, close_own_window,
                          finish, first_difference, gone, install_command, leave, load, menu_place, menu_text,
-                         outside_window, plane_pattern, pop_up, read_gfx_result, settled, shows_line, status_text,
-                         unload, window_rows, write_list)
+                         outside_window, plane_pattern, pop_up, pop_up_after_a_mode_change, read_gfx_result, settled,
+                         shows_line, status_text, unload, window_rows, write_list)
 from text_screen import DUMP_BYTES, TextScreen
 
 NORMAL, HIGHLIGHT = 0x17, 0x71
@@ -285,7 +285,7 @@ def test_over_each_graphics_mode_the_window_is_text_and_the_screen_comes_back_by
     # A screen read sends its key until the dump comes: once it has, keys reach DOSBox again after the resize.
     session.read_screen()
 
-    menu = pop_up(session)
+    menu = pop_up_after_a_mode_change(session)
     if pictures:
         session.screenshot(tmp_path / "menu-over-graphics.png")
     assert window_attributes(menu) == menu_attributes(0), str(menu)

@@ -93,18 +93,29 @@ class DosSession:
     def wait_for_screen(self, expected, timeout_seconds=None):
         """Reads the screen until it shows what is expected and returns that screen: expected is a text
         that must appear within one row, or a function that takes a TextScreen and says whether it will do."""
-        if callable(expected):
-            shows, wanted = expected, getattr(expected, "__doc__", None) or "the expected screen"
-        else:
-            shows, wanted = (lambda screen: screen.find(expected) is not None), repr(expected)
         timeout = timeout_seconds or self.timeout_seconds
-        deadline = time.monotonic() + timeout
+        screen = self.screen_within(expected, timeout)
+        if screen is None:
+            wanted = repr(expected)
+            if callable(expected):
+                wanted = getattr(expected, "__doc__", None) or "the expected screen"
+            self._fail(f"{wanted} did not appear on the screen within {timeout:.0f} s")
+        return screen
+
+    def screen_within(self, expected, timeout_seconds):
+        """As wait_for_screen, but returns None when the screen has not shown what is expected within
+        timeout_seconds, and the session goes on."""
+        if callable(expected):
+            shows = expected
+        else:
+            shows = lambda screen: screen.find(expected) is not None
+        deadline = time.monotonic() + timeout_seconds
         while True:
             screen = self.read_screen()
             if shows(screen):
                 return screen
             if time.monotonic() > deadline:
-                self._fail(f"{wanted} did not appear on the screen within {timeout:.0f} s")
+                return None
             time.sleep(self._screen_poll_seconds)
 
     def _save_screenshot(self, png_path):

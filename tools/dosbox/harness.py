@@ -68,6 +68,11 @@ class DosBoxSession(DosSession):
         """The X display name (":N") this session uses."""
         return self._display.name
 
+    @property
+    def display_pid(self):
+        """The process id of this session's Xvfb server."""
+        return self._display.pid
+
     # Batches
 
     def start(self, commands, *, capture=True, exit_when_done=True):

@@ -23,6 +23,7 @@ class XDisplay:
         self._log = None
         self._server = None
         self.name = None
+        self.pid = None
 
     def start(self, timeout_seconds=10.0):
         self._log = open(self._log_path, "wb")
@@ -31,6 +32,7 @@ class XDisplay:
             self._server = child_process.start(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN_GEOMETRY, "-nolisten", "tcp", "-noreset"],
                 env=os.environ.copy(), log=self._log, pass_fds=(write_end,))
+            self.pid = self._server.pid
             os.close(write_end)
             write_end = None
             self.name = ":" + self._read_display_number(read_end, timeout_seconds)
