@@ -8,8 +8,8 @@
 
 # void HookInterrupts(int16_t hotkeyScanCode, uint16_t residentSegment), called from C++ with register arguments:
 # the scan code in AX, the segment of the resident copy whose handlers go in in DX. When that is not our own
-# segment, the resident part (PSP, code, data and stack, StackTop bytes) is copied there once the state the handlers
-# need is filled in, so that the copy's handlers find it. The break and critical-error handlers go in too, for the
+# segment, the resident part (PSP, code, data, stack, tail and extended part, ResidentEnd bytes) is copied there once
+# the state the handlers need is filled in, so that the copy's handlers find it. The break and critical-error handlers go in too, for the
 # rest of the install: DOS puts the ones of our PSP back at function 31h or 4Ch.
 # Out: nothing. Clobbers EAX, ECX, EDX and the flags.
     .globl HookInterrupts
@@ -47,7 +47,7 @@ HookInterrupts:
     movw %dx, %es
     xorl %esi, %esi
     xorl %edi, %edi
-    movl $StackTop, %ecx
+    movl $ResidentEnd, %ecx
     cld
     rep movsb
     xorw %ax, %ax

@@ -273,5 +273,12 @@ void GoResident() {
     if (ResidentSegment != DataSegment()) {
         MoveResidentPart();
     }
-    StayResident(ResidentSegment, 0, ProgramResidentParagraphs);
+    // A copy that swaps through the paging file gives back the program table's unused entries and the extended part
+    // behind them.
+    uint16_t kept = ProgramResidentParagraphs;
+    if (!StoreInExtendedMemory) {
+        uint32_t tableUsed = static_cast<uint32_t>(ProgramCount) * sizeof(ProgramEntry);
+        kept = static_cast<uint16_t>((ProgramTailOffset + tableUsed + 15) / 16);
+    }
+    StayResident(ResidentSegment, 0, kept);
 }

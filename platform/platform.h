@@ -136,3 +136,11 @@ extern uint16_t ProgramPsp;                 // segment of the program's own prog
 extern uint16_t ProgramStackTop;            // offset of the top of the program's own 1024-byte stack
 extern uint16_t ProgramParagraphs;          // size of the program's memory block as the start-up cut it: both parts
 extern uint16_t ProgramResidentParagraphs;  // the part of that block that stays resident: PSP, code, data, stack
+extern uint16_t ProgramTailOffset;          // where the resident part's tail begins: static data kept only as far as
+                                            // the install filled it, the last bytes of ProgramResidentParagraphs
+
+// Places static data in the resident part's tail (ProgramTailOffset).
+#define RESIDENT_TAIL __attribute__((section(".resident_tail")))
+// Places code in the extended part, which follows the tail and stays only in a copy that swaps through extended
+// memory: nothing else may reach it.
+#define EXTENDED_PART __attribute__((section(".extended")))

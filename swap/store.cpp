@@ -2,13 +2,14 @@
 #include "swap/store.h"
 
 #include "core/settings.h"
+#include "platform/platform.h"
 
 namespace {
 
 // One move at the store's position: of the program's own data when data is not null, else at segment:offset.
 // A move past the block's end is refused before the driver is called.
-__attribute__((noinline)) int16_t MoveBlock(bool toBlock, uint16_t segment, uint16_t offset, void* data,
-                                            uint16_t length) {
+EXTENDED_PART __attribute__((noinline)) int16_t MoveBlock(bool toBlock, uint16_t segment, uint16_t offset, void* data,
+                                                          uint16_t length) {
     uint32_t position = StorePosition;
     if (position > StoreBlockBytes || length > StoreBlockBytes - position) {
         return -1;

@@ -40,7 +40,17 @@ def elf_symbols():
             if len(fields) == 3}
 
 
+def symbol_size(name):
+    """The size that build/pagedock.elf gives the symbol."""
+    listing = subprocess.run(["nm", "-S", str(BUILD / "pagedock.elf")], check=True, capture_output=True,
+                             text=True).stdout
+    [size] = [int(fields[1], 16) for fields in (line.split() for line in listing.splitlines())
+              if len(fields) == 4 and fields[3] == name]
+    return size
+
+
 SYMBOLS = elf_symbols()
+PROGRAM_ENTRY_BYTES = symbol_size("ProgramTable") // len(MENU_LETTERS)
 CHUNK_PARAGRAPHS = SYMBOLS["MaximumChunkParagraphs"]
 SWAP_EXTRA_PARAGRAPHS = SYMBOLS["SwapExtraParagraphs"]
 SCREEN_AREA_BYTES = SYMBOLS["ScreenAreaSize"]
@@ -115,10 +125,11 @@ def measure(drive, options=""):
     return paragraphs, timings, screen_read, used
 
 
-def kept_memory(session, loader=""):
-    """Installs Pagedock (through the loader, "LH " say) and returns the bytes its blocks take, headers included, in
-    conventional and in upper memory, as the memory chain that MEMSTATE records right after shows them."""
-    results = session.run([SETTLE, f"{loader}PAGEDOCK /f{LIST}", "MEMSTATE AFTER.MCB AFTER.VEC"])
+def kept_memory(session, loader="", options=""):
+    """Installs Pagedock (through the loader, "LH " say, and with the options) and returns the bytes its blocks take,
+    headers included, in conventional and in upper memory, as the memory chain that MEMSTATE records right after
+    shows them."""
+    results = session.run([SETTLE, f"{loader}PAGEDOCK /f{LIST}{options}", "MEMSTATE AFTER.MCB AFTER.VEC"])
     if any(result.code != 0 for result in results):
         raise SystemExit(f"benchmark: a command failed: {[(result.command, result.code) for result in results]}")
     chain = read_chain((session.drive / "AFTER.MCB").read_bytes())
@@ -128,17 +139,18 @@ def kept_memory(session, loader=""):
 
 def footprints(work):
     """(where, conventional bytes, upper bytes) of each machine that the benchmark can start."""
-    machines = [("DOSBox without upper memory", lambda drive: DosBoxSession(drive, upper_memory=False), ""),
-                ("DOSBox with upper memory", lambda drive: DosBoxSession(drive), ""),
-                ("DOSBox with upper memory, LH", lambda drive: DosBoxSession(drive), "LH ")]
+    machines = [("DOSBox without upper memory", lambda drive: DosBoxSession(drive, upper_memory=False), "", ""),
+                ("DOSBox without upper memory, /x", lambda drive: DosBoxSession(drive, upper_memory=False), "", " /x"),
+                ("DOSBox with upper memory", lambda drive: DosBoxSession(drive), "", ""),
+                ("DOSBox with upper memory, LH", lambda drive: DosBoxSession(drive), "LH ", "")]
     if MSDOS_IMAGE.exists() and missing_programs_problem() is None:
-        machines.append(("MS-DOS 4.00 in QEMU", lambda drive: MsDosSession(drive), ""))
+        machines.append(("MS-DOS 4.00 in QEMU", lambda drive: MsDosSession(drive), "", ""))
     found = []
-    for number, (where, start, loader) in enumerate(machines):
+    for number, (where, start, loader, options) in enumerate(machines):
         drive = work / f"footprint{number}" / "c"
         fill_drive(drive)
         with start(drive) as session:
-            found.append((where, *kept_memory(session, loader)))
+            found.append((where, *kept_memory(session, loader, options)))
     return found
 
 
@@ -156,7 +168,12 @@ def main():
     resident, block = SYMBOLS["ResidentBlockParagraphs"], SYMBOLS["BlockParagraphs"]
     com_bytes = (BUILD / "dos" / "PAGEDOCK.COM").stat().st_size
     print("Resident footprint of Pagedock")
-    print(f"  resident part as linked (PSP, code, data, stack): {resident} paragraphs = {16 * resident} bytes")
+    tail, entry = SYMBOLS["ResidentTail"], PROGRAM_ENTRY_BYTES
+    print(f"  resident part as linked (PSP, code, data, stack, the whole program table, the extended memory code): "
+          f"{resident} paragraphs = {16 * resident} bytes, all of it kept with /x or in upper memory")
+    print(f"  kept in conventional memory with the paging file: {tail} bytes and {entry} per captured program, "
+          f"in whole paragraphs: {-(-(tail + 2 * entry) // 16) * 16} bytes with two, "
+          f"{-(-(tail + 24 * entry) // 16) * 16} with 24")
     print(f"  memory block at start, transient part included: {block} paragraphs = {16 * block} bytes")
     print(f"  PAGEDOCK.COM file: {com_bytes} bytes = {-(-com_bytes // 16)} paragraphs")
 
@@ -176,9 +193,10 @@ def main():
 
     print(f"  stack: {stack} of {SYMBOLS['StackTop'] - SYMBOLS['BssEnd']} bytes used at the deepest, after a pop-up "
           f"load of each sample")
-    print("  kept after the install, as the memory chain shows it (block headers included, no environment):")
+    print(f"  kept after the install of {' and '.join(SAMPLES)}, as the memory chain shows it (block headers included, "
+          f"no environment):")
     for where, conventional, upper in kept:
-        print(f"    {where + ':':31} {conventional:6} bytes ({conventional // 16} paragraphs) of conventional "
+        print(f"    {where + ':':35} {conventional:6} bytes ({conventional // 16} paragraphs) of conventional "
               f"memory, {upper} bytes of upper memory")
 
     for sample, count, (load, unload), (x_load, x_unload) in zip(SAMPLES, paragraphs, timings, extended_timings):

@@ -3,8 +3,9 @@
  * A program has a resident part and a transient part. The transient part is every object of a module whose
  * object library is named *_transient (cmake/Modules.cmake), or an object *_transient.o that the build linked
  * from them: the code and data that only the install needs.
- * It lies after the resident part's static data and its 1024-byte stack, so that keeping the first
- * ResidentBlockParagraphs paragraphs of the block keeps the resident part and nothing else. */
+ * It lies after the resident part's static data, its 1024-byte stack, its tail and its extended part, so that
+ * keeping the first ResidentBlockParagraphs paragraphs of the block keeps the resident part and nothing else; an
+ * install that swaps through the paging file keeps less: up to the end of the tail's entries in use. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(Start)
@@ -27,18 +28,31 @@ SECTIONS
         . = ALIGN(16);
         BssEnd = .;
     }
-    /* The resident stack lies above the resident static data; the resident block ends with it. */
+    /* The resident stack lies above the resident static data. */
     StackTop = BssEnd + 1024;
-    ResidentBlockParagraphs = StackTop / 16;
     /* What the last step of the install paints of the stack below its top 16 bytes, in words. */
     StackPaintWords = (StackTop - BssEnd - 16) / 2;
 
+    /* Then the tail: static data that the install fills from its start and keeps only as far as it filled it. It
+     * lies in the file as zeros, so that the start-up need not clear it. */
     . = StackTop;
+    .resident_tail : {
+        ResidentTail = .;
+        EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.resident_tail)
+    }
+    /* The resident block ends with the extended part, which only a copy that swaps through extended memory keeps. */
+    .extended : {
+        EXCLUDE_FILE(*_transient.dir/* *_transient.o) *(.extended)
+        . = ALIGN(16);
+    }
+    ResidentEnd = .;
+    ResidentBlockParagraphs = ResidentEnd / 16;
+
     .transient : {
         KEEP(*_transient.dir/*(.startup))
         KEEP(*_transient.o(.startup))
-        *_transient.dir/*(.text .text.* .rodata .rodata.* .data .data.*)
-        *_transient.o(.text .text.* .rodata .rodata.* .data .data.*)
+        *_transient.dir/*(.text .text.* .extended .rodata .rodata.* .data .data.*)
+        *_transient.o(.text .text.* .extended .rodata .rodata.* .data .data.*)
     }
     .transient_bss (NOLOAD) : ALIGN(16) {
         TransientBssStart = .;

@@ -16,8 +16,8 @@ struct XmsMoveBlock {
 }  // namespace
 
 // The driver takes the block at DS:SI and answers AX = 1 on success, else AX = 0 with the error in BL.
-__attribute__((noinline)) bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset, uint16_t segment,
-                                          uint16_t offset, uint16_t length) {
+EXTENDED_PART __attribute__((noinline)) bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_t blockOffset,
+                                                        uint16_t segment, uint16_t offset, uint16_t length) {
     uint32_t memory = (static_cast<uint32_t>(segment) << 16) | offset;
     XmsMoveBlock move;
     move.Length = length;
@@ -33,6 +33,6 @@ __attribute__((noinline)) bool XmsMoveFar(bool toBlock, uint16_t handle, uint32_
     return status == 1;
 }
 
-bool XmsMoveNear(bool toBlock, uint16_t handle, uint32_t blockOffset, void* data, uint16_t length) {
+EXTENDED_PART bool XmsMoveNear(bool toBlock, uint16_t handle, uint32_t blockOffset, void* data, uint16_t length) {
     return XmsMoveFar(toBlock, handle, blockOffset, DataSegment(), NearOffset(data), length);
 }

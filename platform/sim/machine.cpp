@@ -14,6 +14,7 @@ uint16_t ProgramPsp;
 uint16_t ProgramStackTop;
 uint16_t ProgramParagraphs;
 uint16_t ProgramResidentParagraphs;
+uint16_t ProgramTailOffset;
 
 namespace sim {
 
@@ -78,6 +79,7 @@ void Reset() {
     ProgramStackTop = 0x6000;
     ProgramParagraphs = 0x0600;
     ProgramResidentParagraphs = 0x0400;
+    ProgramTailOffset = 0x3800;
     pc.CurrentPsp = ProgramPsp;
 }
 

@@ -12,6 +12,7 @@ HOOKS = {0x09: "KeyboardHandler", 0x13: "DiskHandler", 0x1C: "TimerTickHandler",
          0x2F: "MultiplexHandler"}
 SAMPLE_LIST = "SAMPLES.LST"
 SAMPLES = ("ASCIITAB", "NOTEPAD")
+MAXIMUM_PROGRAMS = 24
 # The harness sets its return-code variables after the first command of a batch, so every program started
 # later gets an environment block one paragraph longer. Each batch that compares memory starts with this line.
 SETTLE = "ECHO settle"
@@ -50,11 +51,27 @@ def elf_symbols(session=None):
 
 
 def pagedock_symbols(session=None):
-    """The values the linker gave the block size and the five handlers of the PAGEDOCK.COM the session runs."""
-    wanted = {"ResidentBlockParagraphs", *HOOKS.values()}
+    """The values the linker gave the block size, the resident tail and the five handlers of the PAGEDOCK.COM the
+    session runs."""
+    wanted = {"ResidentBlockParagraphs", "ResidentTail", *HOOKS.values()}
     symbols = {name: value for name, value in elf_symbols(session).items() if name in wanted}
     assert set(symbols) == wanted, f"{pagedock_elf(session)} lacks {wanted - set(symbols)}"
     return symbols
+
+
+def program_entry_bytes(session=None):
+    """The size of one program table entry: the table's size in the ELF file over its 24 entries."""
+    listing = subprocess.run(["nm", "-S", str(pagedock_elf(session))], check=True, capture_output=True,
+                             text=True).stdout
+    [size] = [int(fields[1], 16) for fields in (line.split() for line in listing.splitlines())
+              if len(fields) == 4 and fields[3] == "ProgramTable"]
+    return size // MAXIMUM_PROGRAMS
+
+
+def kept_paragraphs(symbols, programs, session=None):
+    """The paragraphs that an install in conventional memory with the paging file keeps: the resident part up to
+    the end of the program table's first entries, one for each captured program."""
+    return -(-(symbols["ResidentTail"] + programs * program_entry_bytes(session)) // 16)
 
 
 @dataclass(frozen=True)

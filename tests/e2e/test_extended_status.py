@@ -6,8 +6,8 @@ import pytest
 
 from command_line_cases import BANNER, HINT
 from conftest import needs_msdos, on_msdos
-from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SETTLE, changed_vectors, installed, memstate, pagedock_symbols,
-                            paging_file_length, read_state, text_lines, write_list)
+from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SETTLE, changed_vectors, installed, kept_paragraphs, memstate,
+                            pagedock_symbols, paging_file_length, read_state, text_lines, write_list)
 from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, GFX_MODE, G_KEY, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE,
                          SAMPLE_ENTRIES, assert_foreground_whole, boot, call, close_own_window, finish,
                          first_difference, install_command, leave, load, plane_pattern, pop_up, read_gfx_result, unload)
@@ -91,7 +91,11 @@ def test_u_of_a_copy_in_conventional_memory_gives_back_its_block_and_deletes_the
     assert changed_vectors(before.vectors, after.vectors) == {number: (pagedock, symbols[handler])
                                                               for number, handler in HOOKS.items()}
     store, _, programs, (needed, kept, saved) = status_report(status)
-    assert kept == 16 * (symbols["ResidentBlockParagraphs"] + 1)
+    # Extended memory keeps the whole resident part; with the paging file the table's unused entries go.
+    paragraphs = symbols["ResidentBlockParagraphs"]
+    if store.startswith("store:   paging file"):
+        paragraphs = kept_paragraphs(symbols, len(SAMPLES), session)
+    assert kept == 16 * (paragraphs + 1)
     assert (needed, saved) == (sum(size for _, _, size in programs), needed - kept)
     assert (removal.raw_output, removal.code) == (text_lines(BANNER + [UNLOADED]), 0)
     assert chain_shape(unloaded) == chain_shape(before)

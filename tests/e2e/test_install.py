@@ -10,13 +10,12 @@ import pytest
 
 from command_line_cases import BANNER, HINT
 from conftest import on_msdos
-from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SCREEN_AREA_BYTES, SETTLE, VECTOR_TABLE_BYTES, changed_vectors,
-                            error, installed, memstate, pagedock_symbols, paging_file_length, read_state, text_lines,
-                            write_list)
+from install_checks import (HOOKS, MAXIMUM_PROGRAMS, SAMPLES, SAMPLE_LIST, SCREEN_AREA_BYTES, SETTLE,
+                            VECTOR_TABLE_BYTES, changed_vectors, error, installed, kept_paragraphs, memstate,
+                            pagedock_symbols, paging_file_length, read_state, text_lines, write_list)
 
 PROMPT = "C:\\>"
 PAGING_FILE = "PDCK0000.DAT"
-MAXIMUM_PROGRAMS = 24
 PARAGRAPHS_REPORT = re.compile(r"^paragraphs (\d+)\r$", re.MULTILINE)
 
 
@@ -32,8 +31,9 @@ def captured_paragraphs(result):
     return int(paragraphs)
 
 
-def assert_resident_over(before, after, symbols):
-    """After an install in conventional memory: Pagedock's main block, cut to its resident part, lies above
+def assert_resident_over(before, after, symbols, session, programs):
+    """After an install of the programs in conventional memory: Pagedock's main block, cut to its resident part
+    with as many table entries as programs, lies above
     everything that was there before, and its environment went back; no other block is new; only the five hooked
     vectors changed, each to its handler in Pagedock's segment. MEMSTATE's own blocks are left out, since it ran at
     different places."""
@@ -44,7 +44,7 @@ def assert_resident_over(before, after, symbols):
     new_blocks = after_blocks[len(before_blocks):]
     assert [(block.owner, block.is_main_block) for block in new_blocks] == [(pagedock, True)], \
         f"only Pagedock's main block is new: {new_blocks}"
-    assert new_blocks[0].size == symbols["ResidentBlockParagraphs"]
+    assert new_blocks[0].size == kept_paragraphs(symbols, programs, session)
     assert changed_vectors(before.vectors, after.vectors) == {number: (pagedock, symbols[handler])
                                               for number, handler in HOOKS.items()}
     return pagedock
@@ -65,7 +65,7 @@ def test_install_over_the_samples_leaves_only_pagedock_and_a_second_start_change
     assert (install.raw_output, install.code) == (text_lines(BANNER + [installed(s) for s in SAMPLES]), 0)
     assert (second.raw_output, second.code) == (text_lines(BANNER + [error("C0009"), HINT]), 1)
     before, after, after_second = (read_state(drive, name) for name in ("BEFORE", "AFTER", "SECOND"))
-    pagedock = assert_resident_over(before, after, symbols)
+    pagedock = assert_resident_over(before, after, symbols, session, len(SAMPLES))
     assert after_second == after
     data = paging_file(drive)
     assert len(data) == paging_file_length(paragraphs)
@@ -221,7 +221,7 @@ def test_keeping_the_captured_programs_leaves_them_resident_above_pagedock(conve
     before, after = read_state(drive, "BEFORE"), read_state(drive, "AFTER")
     psps = [after.psp(sample) for sample in SAMPLES]
     kept = [after.blocks_of(psp) for psp in psps]
-    assert_resident_over(before, after.without_owners(psps), symbols)
+    assert_resident_over(before, after.without_owners(psps), symbols, session, len(SAMPLES))
     pagedock_end = after.blocks_of(after.psp("PAGEDOCK"))[-1].end
     asciitab, notepad = kept
     assert [block.is_main_block for block in asciitab] == [True], "ASCIITAB freed its environment"

@@ -4,7 +4,7 @@ import time
 
 import pytest
 from conftest import needs_msdos
-from install_checks import elf_symbols
+from install_checks import elf_symbols, kept_paragraphs
 from popup_steps import (AT_PROMPT, NO_WINDOW_SECONDS, SAMPLE_ENTRIES, SAMPLE_NAMES, assert_foreground_whole,
                          at_the_prompt, boot, install_command, leave, load, menu_text, pop_up, settled, shows_line,
                          unload, window_rows, write_list)
@@ -33,7 +33,7 @@ def transient_paragraphs(session):
     """The paragraphs that Pagedock's install gives back above its resident part: where a program started after it
     goes first."""
     symbols = elf_symbols(session)
-    return symbols["BlockParagraphs"] - symbols["ResidentBlockParagraphs"]
+    return symbols["BlockParagraphs"] - kept_paragraphs(symbols, 1, session)
 
 
 # DOS calls SHARE through its own tables, so a swap that takes SHARE's code away leaves DOS calling whatever lies

@@ -19,11 +19,11 @@ STATE = ("Busy", "HotkeyMake", "HotkeyBreak", "InDosPointer", "OldKeyboardVector
 def test_the_copy_holds_the_resident_part_and_nothing_beyond_it(make_machine):
     machine = make_machine(hotkey=None)
     image = machine.pagedock.image
-    stack_top = image.offset("StackTop")
+    end = image.offset("ResidentEnd")  # stack, program table and extended part included
     written = machine.pc.watch_writes(UPPER_BLOCK, 0, 0xFFFF)
     machine.pagedock.call("HookInterrupts", eax=0x2C, edx=UPPER_BLOCK)
-    assert written and max(written) == stack_top - 1 and min(written) == 0
-    assert machine.pc.read(UPPER_BLOCK, 0, stack_top) == machine.pc.read(PROGRAM_SEGMENT, 0, stack_top)
+    assert written and max(written) == end - 1 and min(written) == 0
+    assert machine.pc.read(UPPER_BLOCK, 0, end) == machine.pc.read(PROGRAM_SEGMENT, 0, end)
     own = {name: machine.pagedock[name] for name in STATE}
     machine.pagedock.copied_to(UPPER_BLOCK)
     assert {name: machine.pagedock[name] for name in STATE} == own, "the copy was made once the state was in"

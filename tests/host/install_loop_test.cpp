@@ -111,7 +111,8 @@ TEST_F(InstallTest, CapturesEveryProgramReleasesItAndGoesResident) {
 
     EXPECT_TRUE(exit.StayedResident);
     EXPECT_EQ(exit.ReturnCode, 0);
-    EXPECT_EQ(exit.ResidentParagraphs, ProgramResidentParagraphs);
+    // The program table ends the resident part: only its two entries in use stay.
+    EXPECT_EQ(exit.ResidentParagraphs, (ProgramTailOffset + 2 * sizeof(ProgramEntry) + 15) / 16);
     EXPECT_TRUE(OutputLines().empty());
     ASSERT_EQ(ProgramCount, 2);
     EXPECT_STREQ(ProgramTable[0].Name, "one.com");

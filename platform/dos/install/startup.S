@@ -53,6 +53,7 @@ Start:
     movw $StackTop, ProgramStackTop
     movw $BlockParagraphs, ProgramParagraphs
     movw $ResidentBlockParagraphs, ProgramResidentParagraphs
+    movw $ResidentTail, ProgramTailOffset
 
     # Cut the block DOS gave us down to PSP, code, data and stack: the rest is free for other programs.
     movw %ds, %ax
@@ -89,9 +90,11 @@ NoMemoryMessage:
     .ascii "PAGEDOCK: not enough memory\r\n$"
 
     .bss
-    .globl ProgramParagraphs, ProgramResidentParagraphs
+    .globl ProgramParagraphs, ProgramResidentParagraphs, ProgramTailOffset
     .p2align 1
 ProgramParagraphs:
     .word 0
 ProgramResidentParagraphs:
+    .word 0
+ProgramTailOffset:
     .word 0
