@@ -2,12 +2,13 @@
 
 # Code generation: these flags also reach the link-time optimiser, which generates the code of every C++ object.
 # Register arguments and results (regparm, reg-struct-return), the callee popping what arguments go on the stack
-# (rtd), no frame pointer, and the ABI's data alignment instead of the cache-friendly one make smaller code and
+# (rtd), no frame pointer, the ABI's data alignment instead of the cache-friendly one, and loops left with the
+# induction variables they were written with (no ivcanon: 48 bytes less of resident code) make smaller code and
 # tables; the assembly routines that C++ calls take their arguments in EAX, EDX and ECX accordingly (none takes more
 # than three), and none of them returns a structure.
 set(DOS_CODE_FLAGS
     -m16 -march=i386 -Oz -mregparm=3 -mrtd -freg-struct-return -fomit-frame-pointer -malign-data=abi
-    -fno-inline-small-functions -ffreestanding
+    -fno-inline-small-functions -fno-tree-loop-ivcanon -ffreestanding
     -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-builtin -fno-tree-loop-distribute-patterns -mpreferred-stack-boundary=2 -fno-common -ffunction-sections -fdata-sections
