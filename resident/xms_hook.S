@@ -1,6 +1,6 @@
 # xms_hook.S — the stub that the install chains into the extended memory driver's entry with /x: while a program
 # is inside the driver, XmsBusy is not 0 and the keyboard handler treats DOS as busy, so no pop-up moves memory
-# through a driver that is in the middle of a call.
+# through a driver that is in the middle of a call. The stub lies in the extended part, which only such a copy keeps.
     .code16
     .section .extended, "ax"
 
