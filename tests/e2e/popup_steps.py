@@ -1,5 +1,7 @@
 """popup_steps.py — the steps of the pop-up tests in a DOS session: booting, installing, popping up, loading and calling a sample, leaving, and the checks of the screen."""
 
+import time
+
 TOP, LEFT, ROWS, COLUMNS = 5, 16, 15, 48
 MENU_HELP = ["[Arrow keys]      Select program", "[Enter],[Letter]  Load program", "[Esc]             Exit"]
 LOADED_HELP = ["[Hotkey]          Run program", "[Esc]             Unload program"]
@@ -189,6 +191,19 @@ GFX_MODE = 0x12  # GFXWAIT's mode when it is given none
 G_KEY = 0x2267  # scan code 22h, character 'g'
 
 
+def use_a_sample_over_graphics(session):
+    """Over GFXWAIT's screen: pops up, loads ASCIITAB, calls and closes its window, unloads it and leaves, then
+    presses the key that ends GFXWAIT's wait; returns the commands of the batch with their return codes."""
+    pop_up_after_a_mode_change(session)
+    load(session, "a")
+    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
+    close_own_window(session, ASCIITAB_TITLE)
+    unload(session)
+    leave(session)
+    session.press("g")
+    return [(result.command, result.code) for result in session.wait()]
+
+
 def plane_pattern(plane, length=GFX_MODES[GFX_MODE][0]):
     """What GFXWAIT draws into plane 0 to 3, or into the one window of a mode (plane 0)."""
     return bytes((i * (2 * plane + 1) + (i >> 7) + 0x40 * plane) & 0xFF for i in range(length))
@@ -208,6 +223,14 @@ def read_gfx_result(drive, plane_bytes=GFX_MODES[GFX_MODE][0], planes=GFX_MODES[
 
 
 NO_WINDOW_SECONDS = 2.0
+
+
+def assert_no_window_for_a_while(session, before):
+    """Checks for a while that the screen stays as it was: no window, and no message of DOS's over it."""
+    deadline = time.monotonic() + NO_WINDOW_SECONDS
+    while time.monotonic() < deadline:
+        screen = session.read_screen()
+        assert screen == before, f"the screen changed:\n{screen}"
 
 
 def outside_window(screen, before):

@@ -1,10 +1,8 @@
 """test_damaged_paging_file.py — DOSBox: a paging file cut, replaced or lengthened on the mounted folder after the
 install is neither written nor loaded by a pop-up, and the foreground goes on."""
 
-import time
-
 import pytest
-from popup_steps import NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, boot, install_command
+from popup_steps import PAGING_FILE, POPUP, assert_foreground_whole, assert_no_window_for_a_while, boot, install_command
 
 SLOT_IMAGE = 20480 + 1024  # the first slot's memory image starts after the screen area and its vector table
 
@@ -27,9 +25,6 @@ def test_a_paging_file_damaged_on_the_host_is_neither_written_nor_loaded(dosbox_
     (drive / PAGING_FILE).write_bytes(damaged)
 
     session.hold(*POPUP)
-    deadline = time.monotonic() + NO_WINDOW_SECONDS
-    while time.monotonic() < deadline:
-        screen = session.read_screen()
-        assert screen == before, f"the screen changed:\n{screen}"
+    assert_no_window_for_a_while(session, before)
     assert_foreground_whole(session, drive, commands)
     assert (drive / PAGING_FILE).read_bytes() == damaged

@@ -10,8 +10,8 @@ from install_checks import (HOOKS, SAMPLES, SAMPLE_LIST, SETTLE, changed_vectors
                             pagedock_symbols, paging_file_length, read_state, text_lines, write_list)
 from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, GFX_MODE, G_KEY, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE,
                          SAMPLE_ENTRIES, assert_foreground_whole, boot, call, close_own_window, finish,
-                         first_difference, install_command, leave, load, plane_pattern, pop_up,
-                         pop_up_after_a_mode_change, read_gfx_result, unload)
+                         first_difference, install_command, leave, load, plane_pattern, pop_up, read_gfx_result, unload,
+                         use_a_sample_over_graphics)
 from popup_steps import write_list as write_popup_list
 
 XMS_FREE = re.compile(rb"^xms free (\d+)\r$", re.MULTILINE)
@@ -129,14 +129,7 @@ def test_with_x_a_pop_up_over_mode_12h_brings_the_planes_back(dosbox, drive):
     write_popup_list(drive, SAMPLE_ENTRIES)
     dosbox.start([install_command(" /x"), "GFXWAIT"], capture=False, exit_when_done=False)
     dosbox.wait_for_file("GFXWAIT.RDY")
-    pop_up_after_a_mode_change(dosbox)
-    load(dosbox, "a")
-    call(dosbox, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(dosbox, ASCIITAB_TITLE)
-    unload(dosbox)
-    leave(dosbox)
-    dosbox.press("g")
-    codes = [(result.command, result.code) for result in dosbox.wait()]
+    codes = use_a_sample_over_graphics(dosbox)
     mode, key, planes = read_gfx_result(drive)
     assert (mode, key) == (GFX_MODE, G_KEY)
     for plane in range(4):

@@ -6,9 +6,9 @@ import time
 
 import pytest
 from conftest import needs_msdos
-from popup_steps import (AT_PROMPT, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, assert_foreground_whole, backdrop_commands,
-                         boot, finish, install_command, leave, load, outside_window, pop_up, settled, shows_window,
-                         status_text, unload, window_rows)
+from popup_steps import (AT_PROMPT, PAGING_FILE, POPUP, assert_foreground_whole, assert_no_window_for_a_while,
+                         backdrop_commands, boot, finish, install_command, leave, load, outside_window, pop_up, settled,
+                         shows_window, status_text, unload, window_rows)
 
 pytestmark = needs_msdos
 
@@ -32,14 +32,6 @@ def quiet_screen(session, seconds=0.5):
         if now != screen:
             screen, steady_since = now, time.monotonic()
     return screen
-
-
-def assert_no_window_for_a_while(session, before):
-    """Checks for a while that the screen stays as it was: no window, and no message of DOS's over it."""
-    deadline = time.monotonic() + NO_WINDOW_SECONDS
-    while time.monotonic() < deadline:
-        screen = session.read_screen()
-        assert screen == before, f"the screen changed:\n{screen}"
 
 
 # The disk of the paging file taken out, put back, write-protected

@@ -5,12 +5,12 @@ import time
 import pytest
 
 from conftest import on_msdos
-from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, GFX_MODE, GFX_MODES, G_KEY, LEFT,
-                         LOADED_HELP, MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, NO_WINDOW_SECONDS, PAGING_FILE, POPUP, ROWS,
-                         SAMPLE_ENTRIES, TOP, assert_foreground_whole, at_the_prompt, boot, call, close_own_window,
-                         finish, first_difference, gone, install_command, leave, load, menu_place, menu_text,
-                         outside_window, plane_pattern, pop_up, pop_up_after_a_mode_change, read_gfx_result, settled,
-                         shows_line, status_text, unload, window_rows, write_list)
+from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, COLUMNS, GFX_MODES, G_KEY, LEFT, LOADED_HELP,
+                         MENU_HELP, NOTEPAD_HOTKEY, NOTEPAD_TITLE, PAGING_FILE, POPUP, ROWS, SAMPLE_ENTRIES, TOP,
+                         assert_foreground_whole, assert_no_window_for_a_while, at_the_prompt, boot, call,
+                         close_own_window, finish, first_difference, gone, install_command, leave, load, menu_place,
+                         menu_text, outside_window, plane_pattern, pop_up, pop_up_after_a_mode_change, read_gfx_result,
+                         settled, shows_line, status_text, unload, window_rows, write_list)
 from text_screen import DUMP_BYTES, TextScreen
 
 NORMAL, HIGHLIGHT = 0x17, 0x71
@@ -316,10 +316,7 @@ def test_without_the_paging_file_the_hotkey_does_nothing_and_the_foreground_goes
     before = boot(session, drive, commands, "FOREGND waiting")
 
     session.hold(*POPUP)
-    deadline = time.monotonic() + NO_WINDOW_SECONDS
-    while time.monotonic() < deadline:
-        screen = session.read_screen()
-        assert screen == before, f"the screen changed:\n{screen}"
+    assert_no_window_for_a_while(session, before)
 
     assert_foreground_whole(session, drive, commands)
     # Checked once the batch is over, when what MS-DOS wrote and deleted has reached the drive folder.

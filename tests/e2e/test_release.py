@@ -10,8 +10,6 @@ import tarfile
 import time
 import zipfile
 
-import pytest
-
 import session as msdos_session
 from conftest import BUILD, REPOSITORY, _require, needs_msdos
 from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, AT_PROMPT, SAMPLE_NAMES, call, close_own_window, leave,

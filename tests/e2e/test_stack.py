@@ -2,8 +2,7 @@
 
 from install_checks import elf_symbols
 from memory_chain import stack_used
-from popup_steps import (ASCIITAB_HOTKEY, ASCIITAB_TITLE, SAMPLE_ENTRIES, call, close_own_window, install_command,
-                         leave, load, pop_up, unload, write_list)
+from popup_steps import SAMPLE_ENTRIES, install_command, use_a_sample_over_graphics, write_list
 
 STACK_BYTES = 1024
 DUMP = "PAGEDOCK.BLK"
@@ -21,14 +20,7 @@ def test_the_deepest_pop_up_leaves_a_quarter_of_the_stack_untouched(session, dri
     write_list(drive, SAMPLE_ENTRIES)
     session.start([install_command(), "GFXWAIT", f"BLKDUMP PAGEDOCK {DUMP}"], capture=False, exit_when_done=False)
     session.wait_for_file("GFXWAIT.RDY")
-    pop_up(session)
-    load(session, "a")
-    call(session, ASCIITAB_HOTKEY, ASCIITAB_TITLE)
-    close_own_window(session, ASCIITAB_TITLE)
-    unload(session)
-    leave(session)
-    session.press("g")
-    codes = [(result.command, result.code) for result in session.wait()]
+    codes = use_a_sample_over_graphics(session)
     assert [code for _, code in codes] == [0, 0, 0], codes
 
     bottom, top = stack_bounds(session)
