@@ -3,7 +3,6 @@
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -14,6 +13,7 @@ BUILD = Path(os.environ.get("PAGEDOCK_BUILD", REPOSITORY / "build"))
 sys.path.insert(0, str(REPOSITORY / "tools" / "dosbox"))
 sys.path.insert(0, str(REPOSITORY / "tools" / "qemu"))
 
+from elf_symbols import symbol_size, symbol_values  # noqa: E402
 from harness import DosBoxSession  # noqa: E402
 from memory_chain import memory_of, read_chain, stack_used  # noqa: E402
 from session import DEFAULT_IMAGE as MSDOS_IMAGE, MsDosSession, missing_programs_problem  # noqa: E402
@@ -33,24 +33,10 @@ SETTLE = "ECHO settle"
 BLOCK_DUMP = "PAGEDOCK.BLK"
 
 
-def elf_symbols():
-    """The values of the symbols of build/pagedock.elf, by name: the linker's sizes and the paging file's."""
-    listing = subprocess.run(["nm", str(BUILD / "pagedock.elf")], check=True, capture_output=True, text=True).stdout
-    return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
-            if len(fields) == 3}
-
-
-def symbol_size(name):
-    """The size that build/pagedock.elf gives the symbol."""
-    listing = subprocess.run(["nm", "-S", str(BUILD / "pagedock.elf")], check=True, capture_output=True,
-                             text=True).stdout
-    [size] = [int(fields[1], 16) for fields in (line.split() for line in listing.splitlines())
-              if len(fields) == 4 and fields[3] == name]
-    return size
-
-
-SYMBOLS = elf_symbols()
-PROGRAM_ENTRY_BYTES = symbol_size("ProgramTable") // len(MENU_LETTERS)
+# The linker's sizes and the paging file's, from the program's ELF file.
+ELF = BUILD / "pagedock.elf"
+SYMBOLS = symbol_values(ELF)
+PROGRAM_ENTRY_BYTES = symbol_size(ELF, "ProgramTable") // len(MENU_LETTERS)
 CHUNK_PARAGRAPHS = SYMBOLS["MaximumChunkParagraphs"]
 SWAP_EXTRA_PARAGRAPHS = SYMBOLS["SwapExtraParagraphs"]
 SCREEN_AREA_BYTES = SYMBOLS["ScreenAreaSize"]

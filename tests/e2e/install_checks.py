@@ -1,10 +1,10 @@
 """install_checks.py — what the install tests read back from a DOS session: lines, errors, the memory chain, the vectors, the resident state, PAGEDOCK's symbols."""
 
 import struct
-import subprocess
 from dataclasses import dataclass
 
 from conftest import pagedock_elf
+from elf_symbols import symbol_size, symbol_values
 from memory_chain import BLOCK_RECORD, read_chain
 
 VECTOR_TABLE_BYTES = 1024
@@ -45,9 +45,7 @@ def write_list(drive, name, entries):
 
 def elf_symbols(session=None):
     """The values of the symbols of the ELF file of the PAGEDOCK.COM that the session runs, by name."""
-    listing = subprocess.run(["nm", str(pagedock_elf(session))], check=True, capture_output=True, text=True).stdout
-    return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in listing.splitlines())
-            if len(fields) == 3}
+    return symbol_values(pagedock_elf(session))
 
 
 def pagedock_symbols(session=None):
@@ -61,11 +59,7 @@ def pagedock_symbols(session=None):
 
 def program_entry_bytes(session=None):
     """The size of one program table entry: the table's size in the ELF file over its 24 entries."""
-    listing = subprocess.run(["nm", "-S", str(pagedock_elf(session))], check=True, capture_output=True,
-                             text=True).stdout
-    [size] = [int(fields[1], 16) for fields in (line.split() for line in listing.splitlines())
-              if len(fields) == 4 and fields[3] == "ProgramTable"]
-    return size // MAXIMUM_PROGRAMS
+    return symbol_size(pagedock_elf(session), "ProgramTable") // MAXIMUM_PROGRAMS
 
 
 def kept_paragraphs(symbols, programs, session=None):
